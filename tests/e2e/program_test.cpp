@@ -1,162 +1,22 @@
-// The built program run as the store runs it: copied into a folder with a
-// sistema_vorn.ini, started with a barcode, its produto.txt read byte by byte.
-#include <fcntl.h>
+// The program end to end: records, lookup failures and where the configuration comes from.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <thread>
 
-#include "app/Completa.h"
-#include "app/Criptografia.h"
 #include "platform/rtl/Text.h"
+#include "tests/e2e/Loja.h"
 #include "tests/support/Listeners.h"
-#include "tests/support/TestDatabase.h"
 
+namespace e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using rtl::Utf16ToUtf8;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string standardError;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-// Starts program with argv and a small environment, stdin and stdout closed
-// off, standard error captured when errPipe is given.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
-            const std::vector<std::string>& environment, int errPipe = -1,
-            const std::string& folder = "") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (errPipe >= 0) posix_spawn_file_actions_adddup2(&actions, errPipe, 2);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> args, env;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
-}
-
-// A store's program folder: the program copied in, beside it what the test writes.
-class Loja {
- public:
-  Loja() {
-    std::string pattern = (fs::temp_directory_path() / "cz-loja-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    fs::copy_file(CZ_PROGRAM, folder_ / "cotacaozelmora");
-  }
-  ~Loja() { fs::remove_all(folder_); }
-
-  const fs::path& Folder() const { return folder_; }
-  fs::path Produto() const { return folder_ / "produto.txt"; }
-
-  void WriteIni(const std::string& content) const {
-    std::ofstream(folder_ / "sistema_vorn.ini", std::ios::binary) << content;
-  }
-
-  // Runs the program in terminal mode under the given locale.
-  Outcome Run(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8") const {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
-    std::vector<std::string> argv = {(folder_ / "cotacaozelmora").string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const pid_t pid = Spawn(argv[0], argv, {"PATH=/usr/bin:/bin", "LANG=" + locale}, pipeFds[1]);
-    close(pipeFds[1]);
-    Outcome outcome;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-      outcome.standardError.append(buffer, n);
-    close(pipeFds[0]);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-      outcome.exitCode = WEXITSTATUS(status);
-    return outcome;
-  }
-
-  std::optional<std::string> Record() const {
-    if (!fs::exists(Produto())) return std::nullopt;
-    return ReadFile(Produto());
-  }
-
- private:
-  fs::path folder_;
-};
-
-std::string Ini(int port, const std::u16string& database, const std::u16string& password,
-                const std::string& branch) {
-  return "[ip]\r\nlocal=127.0.0.1:" + std::to_string(port) + "\r\ndatabase=" +
-         Utf16ToUtf8(database) + "\r\nsenha=" + Utf16ToUtf8(Embaralhar(password, u"KWZ", 0x5A)) +
-         "\r\n[FilialMatriz]\r\nCodFisica=" + branch + "\r\n";
-}
-
-// Thirteen digits, distinct per id.
-std::u16string Barcode(int id) { return u"7890000000" + CompletaEsquerda(rtl::IntToStr(id), u"0", 3); }
-
-const std::string kLookupPrefix =
-    "Aten\xc3\xa7\xc3\xa3o: Ocorreram problemas durante a execu\xc3\xa7\xc3\xa3o do "
-    "Cota\xc3\xa7\xc3\xa3o Zelmora.\n\nMensagem: ";
-
-const std::string kConnectionFailure =
-    "Aten\xc3\xa7\xc3\xa3o: N\xc3\xa3o foi poss\xc3\xadvel conectar ao servidor de banco de "
-    "dados.\n\nO arquivo sistema_vorn.ini que est\xc3\xa1 na pasta de instala\xc3\xa7\xc3\xa3o do "
-    "Sistema QueltoVorn n\xc3\xa3o \xc3\xa9 o mesmo existente no diret\xc3\xb3rio de "
-    "instala\xc3\xa7\xc3\xa3o do Zelmora.\n\nAbra um chamado com o nosso suporte t\xc3\xa9"
-    "cnico e informe o conte\xc3\xba" "do desta mensagem.\n";
-
-class ProgramTest : public testdb::DatabaseTest {
- protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped()) return;
-    // Branch 1 quotes without the quote-price flag, branch 2 with it.
-    Database().Exec(u"INSERT INTO grupo_preco_filial (filial_id, grupo_preco_id, apagado) "
-                    u"VALUES (1, 10, 'N'), (2, 20, 'N'), (1, 11, 'S')");
-    Database().Exec(u"INSERT INTO filial_venda (filial_id, tipo_preco_cotacao, apagado) "
-                    u"VALUES (1, 0, 'N'), (2, 1, 'N'), (2, 0, 'S')");
-  }
-
-  std::string IniFor(const std::string& branch) const {
-    return Ini(ServerSettings().Port, Database().Name(), ServerSettings().Password, branch);
-  }
-
-  // A product with one price row in group 10 (branch 1) and 20 (branch 2).
-  void Product(int id, const std::u16string& barcode, const std::u16string& prices,
-               const std::u16string& descricao = u"'PRODUTO'", const std::u16string& labora = u"'LAB'") {
-    const std::u16string n = rtl::IntToStr(id);
-    Database().Exec(u"INSERT INTO produto (produto_id, descricao, labora, barras) VALUES (" + n +
-                    u", " + descricao + u", " + labora + u", '" + barcode + u"')");
-    for (const char16_t* group : {u"10", u"20"})
-      Database().Exec(u"INSERT INTO grupo_preco_produto (grupo_preco_id, produto_id, preco_vnd, "
-                      u"desconto, preco_pro, valid_pro, dtiniciopromocao) VALUES (" +
-                      std::u16string(group) + u", " + n + u", " + prices + u")");
-  }
-
-  testdb::ScratchDatabase& Database() const { return const_cast<ProgramTest*>(this)->DatabaseTest::Database(); }
-};
 
 // The price field (offset 128) for rows given as SQL values.
 TEST_F(ProgramTest, PriceRule) {
@@ -472,3 +332,4 @@ TEST_F(ConnectionPathTest, BadPasswordTextsCountAsNotConnected) {
   }
 }
 }  // namespace
+}  // namespace e2e

@@ -1,0 +1,127 @@
+#include "tests/e2e/Loja.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Completa.h"
+#include "app/Criptografia.h"
+#include "platform/rtl/Text.h"
+
+namespace e2e {
+
+using rtl::Utf16ToUtf8;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
+            const std::vector<std::string>& environment, int errPipe, const std::string& folder) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (errPipe >= 0) posix_spawn_file_actions_adddup2(&actions, errPipe, 2);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<char*> args, env;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+Loja::Loja() {
+  std::string pattern = (fs::temp_directory_path() / "cz-loja-XXXXXX").string();
+  folder_ = mkdtemp(pattern.data());
+  fs::copy_file(CZ_PROGRAM, Program());
+}
+
+Loja::~Loja() { fs::remove_all(folder_); }
+
+void Loja::WriteIni(const std::string& content) const {
+  std::ofstream(folder_ / "sistema_vorn.ini", std::ios::binary) << content;
+}
+
+Outcome Loja::Run(const std::vector<std::string>& arguments, const std::string& locale) const {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  std::vector<std::string> argv = {Program().string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const pid_t pid = Spawn(argv[0], argv, {"PATH=/usr/bin:/bin", "LANG=" + locale}, pipeFds[1]);
+  close(pipeFds[1]);
+  Outcome outcome;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    outcome.standardError.append(buffer, n);
+  close(pipeFds[0]);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    outcome.exitCode = WEXITSTATUS(status);
+  return outcome;
+}
+
+std::optional<std::string> Loja::Record() const {
+  if (!fs::exists(Produto())) return std::nullopt;
+  return ReadFile(Produto());
+}
+
+std::string Ini(int port, const std::u16string& database, const std::u16string& password,
+                const std::string& branch) {
+  return "[ip]\r\nlocal=127.0.0.1:" + std::to_string(port) + "\r\ndatabase=" +
+         Utf16ToUtf8(database) + "\r\nsenha=" + Utf16ToUtf8(Embaralhar(password, u"KWZ", 0x5A)) +
+         "\r\n[FilialMatriz]\r\nCodFisica=" + branch + "\r\n";
+}
+
+std::u16string Barcode(int id) {
+  return u"7890000000" + CompletaEsquerda(rtl::IntToStr(id), u"0", 3);
+}
+
+const std::string kLookupPrefix =
+    "Aten\xc3\xa7\xc3\xa3o: Ocorreram problemas durante a execu\xc3\xa7\xc3\xa3o do "
+    "Cota\xc3\xa7\xc3\xa3o Zelmora.\n\nMensagem: ";
+
+const std::string kConnectionFailure =
+    "Aten\xc3\xa7\xc3\xa3o: N\xc3\xa3o foi poss\xc3\xadvel conectar ao servidor de banco de "
+    "dados.\n\nO arquivo sistema_vorn.ini que est\xc3\xa1 na pasta de instala\xc3\xa7\xc3\xa3o do "
+    "Sistema QueltoVorn n\xc3\xa3o \xc3\xa9 o mesmo existente no diret\xc3\xb3rio de "
+    "instala\xc3\xa7\xc3\xa3o do Zelmora.\n\nAbra um chamado com o nosso suporte t\xc3\xa9"
+    "cnico e informe o conte\xc3\xba"
+    "do desta mensagem.\n";
+
+void ProgramTest::SetUp() {
+  DatabaseTest::SetUp();
+  if (IsSkipped()) return;
+  Database().Exec(u"INSERT INTO grupo_preco_filial (filial_id, grupo_preco_id, apagado) "
+                  u"VALUES (1, 10, 'N'), (2, 20, 'N'), (1, 11, 'S')");
+  Database().Exec(u"INSERT INTO filial_venda (filial_id, tipo_preco_cotacao, apagado) "
+                  u"VALUES (1, 0, 'N'), (2, 1, 'N'), (2, 0, 'S')");
+}
+
+std::string ProgramTest::IniFor(const std::string& branch) const {
+  return Ini(ServerSettings().Port, Database().Name(), ServerSettings().Password, branch);
+}
+
+void ProgramTest::Product(int id, const std::u16string& barcode, const std::u16string& prices,
+                          const std::u16string& descricao, const std::u16string& labora) {
+  const std::u16string n = rtl::IntToStr(id);
+  Database().Exec(u"INSERT INTO produto (produto_id, descricao, labora, barras) VALUES (" + n +
+                  u", " + descricao + u", " + labora + u", '" + barcode + u"')");
+  for (const char16_t* group : {u"10", u"20"})
+    Database().Exec(u"INSERT INTO grupo_preco_produto (grupo_preco_id, produto_id, preco_vnd, "
+                    u"desconto, preco_pro, valid_pro, dtiniciopromocao) VALUES (" +
+                    std::u16string(group) + u", " + n + u", " + prices + u")");
+}
+
+}  // namespace e2e

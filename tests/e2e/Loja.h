@@ -1,0 +1,83 @@
+// The built program run as the store runs it: copied into a folder with a
+// sistema_vorn.ini, started with a barcode, its produto.txt read byte by byte.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestDatabase.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string standardError;
+};
+
+std::string ReadFile(const fs::path& path);
+
+// Starts program with argv and a small environment, stdin and stdout on
+// /dev/null, standard error on errPipe when given; -1 when it cannot start.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
+            const std::vector<std::string>& environment, int errPipe = -1,
+            const std::string& folder = "");
+
+// A store's program folder: the program copied in, beside it what the test writes.
+class Loja {
+ public:
+  Loja();
+  ~Loja();
+  Loja(const Loja&) = delete;
+  Loja& operator=(const Loja&) = delete;
+
+  const fs::path& Folder() const { return folder_; }
+  fs::path Program() const { return folder_ / "cotacaozelmora"; }
+  fs::path Produto() const { return folder_ / "produto.txt"; }
+
+  void WriteIni(const std::string& content) const;
+
+  // Runs the program in terminal mode under the given locale and waits for it.
+  Outcome Run(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8") const;
+
+  std::optional<std::string> Record() const;
+
+ private:
+  fs::path folder_;
+};
+
+// A sistema_vorn.ini reaching 127.0.0.1:port with the password scrambled as
+// the store system stores it.
+std::string Ini(int port, const std::u16string& database, const std::u16string& password,
+                const std::string& branch);
+
+// Thirteen digits, distinct per id.
+std::u16string Barcode(int id);
+
+// The message boxes as the terminal writes them in a UTF-8 locale.
+extern const std::string kLookupPrefix;
+extern const std::string kConnectionFailure;
+
+// A scratch store database with branch 1 quoting without the quote-price
+// flag and branch 2 with it.
+class ProgramTest : public testdb::DatabaseTest {
+ protected:
+  void SetUp() override;
+
+  std::string IniFor(const std::string& branch) const;
+
+  // A product with one price row in group 10 (branch 1) and 20 (branch 2).
+  void Product(int id, const std::u16string& barcode, const std::u16string& prices,
+               const std::u16string& descricao = u"'PRODUTO'", const std::u16string& labora = u"'LAB'");
+
+  testdb::ScratchDatabase& Database() const {
+    return const_cast<ProgramTest*>(this)->DatabaseTest::Database();
+  }
+};
+
+}  // namespace e2e
