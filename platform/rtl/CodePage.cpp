@@ -2,13 +2,32 @@
 
 #include <langinfo.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
 
 namespace rtl {
+
+namespace {
+
+// One "?" for every UTF-16 unit the code page cannot take: ICU's own
+// substitution skips default-ignorable characters and writes one byte for a
+// whole surrogate pair, and either would shift every later column of a
+// fixed-width record.
+void SubstituteEveryUnit(const void*, UConverterFromUnicodeArgs* args, const UChar*,
+                         int32_t length, UChar32, UConverterCallbackReason reason,
+                         UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+  static constexpr char kQuestionMarks[] = "??";
+  *status = U_ZERO_ERROR;
+  ucnv_cbFromUWriteBytes(args, kQuestionMarks, std::min<int32_t>(length, 2), 0, status);
+}
+
+}  // namespace
 
 struct CodePage::Converter {
   UConverter* handle = nullptr;
@@ -39,7 +58,9 @@ CodePage::CodePage(const std::string& name) : converter_(std::make_unique<Conver
     throw Exception(u"Code page converter unavailable: " + Utf8ToUtf16(u_errorName(status)));
   utf8_ = ucnv_getType(converter_->handle) == UCNV_UTF8;
   status = U_ZERO_ERROR;
-  if (!utf8_) ucnv_setSubstChars(converter_->handle, "?", 1, &status);
+  if (!utf8_)
+    ucnv_setFromUCallBack(converter_->handle, SubstituteEveryUnit, nullptr, nullptr, nullptr,
+                          &status);
 }
 
 CodePage::~CodePage() { ucnv_close(converter_->handle); }

@@ -20,7 +20,9 @@ class CodePage {
   CodePage& operator=(const CodePage&) = delete;
 
   bool IsUtf8() const { return utf8_; }
-  // Characters the code page lacks become "?" (lone surrogates U+FFFD in UTF-8).
+  // Every UTF-16 unit a code page other than UTF-8 lacks becomes one "?" (a
+  // surrogate pair "??"), so a single-byte code page gives one byte per unit.
+  // In UTF-8 lone surrogates become U+FFFD.
   std::string Encode(std::u16string_view text) const;
   // Bytes the code page does not map become U+FFFD.
   std::u16string Decode(std::string_view bytes) const;

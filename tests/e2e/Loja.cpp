@@ -54,12 +54,15 @@ void Loja::WriteIni(const std::string& content) const {
   std::ofstream(folder_ / "sistema_vorn.ini", std::ios::binary) << content;
 }
 
-Outcome Loja::Run(const std::vector<std::string>& arguments, const std::string& locale) const {
+Outcome Loja::Run(const std::vector<std::string>& arguments, const std::string& locale,
+                  const std::vector<std::string>& environment) const {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   std::vector<std::string> argv = {Program().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid = Spawn(argv[0], argv, {"PATH=/usr/bin:/bin", "LANG=" + locale}, pipeFds[1]);
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + locale};
+  env.insert(env.end(), environment.begin(), environment.end());
+  const pid_t pid = Spawn(argv[0], argv, env, pipeFds[1]);
   close(pipeFds[1]);
   Outcome outcome;
   char buffer[4096];

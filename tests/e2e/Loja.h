@@ -42,8 +42,10 @@ class Loja {
 
   void WriteIni(const std::string& content) const;
 
-  // Runs the program in terminal mode under the given locale and waits for it.
-  Outcome Run(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8") const;
+  // Runs the program in terminal mode under the given locale, with PATH and
+  // the extra environment entries ("NAME=value"), and waits for it.
+  Outcome Run(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8",
+              const std::vector<std::string>& environment = {}) const;
 
   std::optional<std::string> Record() const;
 

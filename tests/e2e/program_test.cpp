@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Text.h"
 #include "tests/e2e/Loja.h"
+#include "tests/rtl/private_locale.h"
 #include "tests/support/Listeners.h"
 
 namespace e2e {
@@ -75,18 +76,29 @@ TEST_F(ProgramTest, PriceRule) {
 }
 
 
-TEST_F(ProgramTest, RecordLayoutInTheWindowsCodePage) {
+// In a single-byte code page every UTF-16 unit is one byte, so the columns
+// stay where a reader at fixed offsets looks for them: invisible characters
+// and emoji included.
+TEST_F(ProgramTest, RecordKeepsItsColumnsInSingleByteCodePages) {
   Product(1, u"0000000000789", u"20.00, 10, NULL, NULL, NULL",
-          u"'P\u00c3O DE A\u00c7\u00daCAR \u20ac \u4e2d'", u"'123456789012345678901234567890'");
+          u"'P\u00c3O\u200b DE A\u00c7\u00daCAR \u20ac \u4e2d \U0001f600\ufe0f'",
+          u"'123\u20604567890123456789012345678\ufeff'");
   Loja loja;
   loja.WriteIni(IniFor("1"));
-  EXPECT_EQ(loja.Run({"789"}, "C").standardError, "");  // searched as ten zeros and 789
-  const std::string expected =
-      "789          " +
-      std::string("P\xc3O DE A\xc7\xda" "CAR \x80 ?") + std::string(90 - 17, ' ') +
-      "1234567890123456789012345" + "000000001800" "000000001800" "0" "\r\n";
-  EXPECT_EQ(loja.Record(), expected);
-  EXPECT_EQ(expected.size(), 155u);
+  const auto record = [](const std::string& euro) {
+    return "789          " + ("P\xc3O? DE A\xc7\xda" "CAR " + euro + " ? ???") +
+           std::string(90 - 22, ' ') + "123?456789012345678901234" + "000000001800" "000000001800" "0" "\r\n";
+  };
+  // The C locale stands in for Windows-1252; searched as ten zeros and 789.
+  EXPECT_EQ(loja.Run({"789"}, "C").standardError, "");
+  EXPECT_EQ(loja.Record(), record("\x80"));
+  EXPECT_EQ(record("\x80").size(), 155u);
+
+  ASSERT_TRUE(testlocale::BuildPrivateLocale("pt_BR", "ISO-8859-1", "pt_BR.ISO-8859-1"));
+  EXPECT_EQ(loja.Run({"789"}, "pt_BR.ISO-8859-1", {"LOCPATH=" + std::string(getenv("LOCPATH"))})
+                .standardError,
+            "");
+  EXPECT_EQ(loja.Record(), record("?"));
 }
 
 TEST_F(ProgramTest, RecordInAUtf8LocaleStartsWithAByteOrderMarkAndGrowsWithLongTexts) {
