@@ -7,10 +7,12 @@
 #include <exception>
 
 #include "app/ucotacaozelmora.h"
+#include "platform/os/StandardStreams.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/ui/Application.h"
 
 int main(int argc, char** argv) {
+  os::GuardStandardStreams();
   std::setlocale(LC_ALL, "");
   try {
     if (argc > 1) CodigoBarras = rtl::CodePage(nl_langinfo(CODESET)).Decode(argv[1]);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Text.h"
 
 namespace ini {
@@ -15,10 +16,9 @@ namespace {
 constexpr std::size_t kMaxValueLength = 2047;
 
 std::string ReadFileBytes(const std::u16string& fileName) {
-  const std::string path = rtl::Utf16ToUtf8(fileName);
-  // No Linux name holds a NUL; opening the shorter name before it would read another file.
-  if (path.find('\0') != std::string::npos) return {};
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::optional<std::string> path = rtl::FileNameToBytes(fileName);
+  if (!path) return {};
+  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   const struct Closer {
     int fd;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Text.h"
+#include "platform/rtl/FileName.h"
 
 namespace os {
 namespace {
@@ -87,7 +87,7 @@ std::u16string ExecutablePath(const std::string& link, std::string target) {
   struct stat status;
   if (target.ends_with(kDeleted) && stat(link.c_str(), &status) == 0 && status.st_nlink == 0)
     target.resize(target.size() - kDeleted.size());
-  return rtl::Utf8ToUtf16(target);
+  return rtl::FileNameFromBytes(target);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ std::vector<ProcessEntry> ProcessSnapshot() {
   processes.reserve(ids.size());
   for (const std::uint32_t id : ids)
     if (const std::optional<std::string> name = ExeFileOf(id))
-      processes.push_back({id, rtl::Utf8ToUtf16(*name)});
+      processes.push_back({id, rtl::FileNameFromBytes(*name)});
   return processes;
 }
 
@@ -134,10 +134,9 @@ std::u16string OwnExecutablePath() {
 }
 
 bool FileExists(const std::u16string& path) {
-  const std::string name = rtl::Utf16ToUtf8(path);
-  if (name.find('\0') != std::string::npos) return false;
+  const std::optional<std::string> name = rtl::FileNameToBytes(path);
   struct stat status;
-  return stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return name && stat(name->c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace os

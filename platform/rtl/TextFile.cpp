@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FileName.h"
 #include "platform/rtl/Text.h"
 
 namespace rtl {
@@ -38,7 +39,9 @@ void SaveLinesToFile(const std::vector<std::u16string>& lines, const std::u16str
   std::string bytes = codePage.IsUtf8() ? "\xEF\xBB\xBF" : "";
   bytes += codePage.Encode(text);
 
-  const std::string target = Utf16ToUtf8(path);
+  const std::optional<std::string> name = FileNameToBytes(path);
+  if (!name) FailCreate(path, EINVAL);
+  const std::string& target = *name;
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::random_device random;

@@ -1,6 +1,7 @@
 #include "tests/e2e/Loja.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,31 +25,55 @@ std::string ReadFile(const fs::path& path) {
 }
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
-            const std::vector<std::string>& environment, int errPipe, const std::string& folder) {
+            const std::vector<std::string>& environment, StandardStreams streams) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (errPipe >= 0) posix_spawn_file_actions_adddup2(&actions, errPipe, 2);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  const int targets[] = {streams.in, streams.out, streams.err};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (targets[fd] == StandardStreams::kClosed)
+      posix_spawn_file_actions_addclose(&actions, fd);
+    else if (targets[fd] == StandardStreams::kNullDevice)
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
+    else
+      posix_spawn_file_actions_adddup2(&actions, targets[fd], fd);
+  }
   std::vector<char*> args, env;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
+  // The child starts with SIGPIPE at its default, as a caller would leave it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), env.data());
+  const int error =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;
 }
 
-Loja::Loja() {
+Loja::Loja(const std::string& folderName) {
   std::string pattern = (fs::temp_directory_path() / "cz-loja-XXXXXX").string();
-  folder_ = mkdtemp(pattern.data());
+  root_ = mkdtemp(pattern.data());
+  folder_ = folderName.empty() ? root_ : root_ / folderName;
+  fs::create_directories(folder_);
   fs::copy_file(CZ_PROGRAM, Program());
 }
 
-Loja::~Loja() { fs::remove_all(folder_); }
+Loja::~Loja() { fs::remove_all(root_); }
+
+std::vector<std::string> Loja::Environment(const std::string& locale,
+                                           const std::vector<std::string>& extra) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + locale};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
 
 void Loja::WriteIni(const std::string& content) const {
   std::ofstream(folder_ / "sistema_vorn.ini", std::ios::binary) << content;
@@ -60,9 +85,7 @@ Outcome Loja::Run(const std::vector<std::string>& arguments, const std::string& 
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   std::vector<std::string> argv = {Program().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + locale};
-  env.insert(env.end(), environment.begin(), environment.end());
-  const pid_t pid = Spawn(argv[0], argv, env, pipeFds[1]);
+  const pid_t pid = Spawn(argv[0], argv, Environment(locale, environment), {.err = pipeFds[1]});
   close(pipeFds[1]);
   Outcome outcome;
   char buffer[4096];

@@ -22,16 +22,25 @@ struct Outcome {
 
 std::string ReadFile(const fs::path& path);
 
-// Starts program with argv and a small environment, stdin and stdout on
-// /dev/null, standard error on errPipe when given; -1 when it cannot start.
+// What a child gets as descriptors 0-2: kNullDevice, kClosed or a descriptor.
+struct StandardStreams {
+  static constexpr int kNullDevice = -1;
+  static constexpr int kClosed = -2;
+  int in = kNullDevice;
+  int out = kNullDevice;
+  int err = kNullDevice;
+};
+
+// Starts program with argv and exactly the given environment; -1 when it
+// cannot start.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
-            const std::vector<std::string>& environment, int errPipe = -1,
-            const std::string& folder = "");
+            const std::vector<std::string>& environment, StandardStreams streams = {});
 
 // A store's program folder: the program copied in, beside it what the test writes.
 class Loja {
  public:
-  Loja();
+  // folderName: the bytes of the folder's last component, when it matters.
+  explicit Loja(const std::string& folderName = "");
   ~Loja();
   Loja(const Loja&) = delete;
   Loja& operator=(const Loja&) = delete;
@@ -42,6 +51,9 @@ class Loja {
 
   void WriteIni(const std::string& content) const;
 
+  // The environment of a terminal run: PATH, LANG=locale, then extra entries.
+  static std::vector<std::string> Environment(const std::string& locale,
+                                              const std::vector<std::string>& extra = {});
   // Runs the program in terminal mode under the given locale, with PATH and
   // the extra environment entries ("NAME=value"), and waits for it.
   Outcome Run(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8",
@@ -50,6 +62,7 @@ class Loja {
   std::optional<std::string> Record() const;
 
  private:
+  fs::path root_;
   fs::path folder_;
 };
 

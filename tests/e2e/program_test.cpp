@@ -325,6 +325,25 @@ TEST_F(ConnectionPathTest, OnlyTheFirstReadableStoreFolderIsTried) {
   EXPECT_EQ(outcome.standardError, kConnectionFailure);
 }
 
+// File names are bytes: a folder named in Latin-1 under a UTF-8 locale is
+// still the folder the program reads its file from and writes its record to.
+TEST_F(ConnectionPathTest, FoldersNamedInAnotherCharsetAreUsedAsTheyAre) {
+  Product(1, u"7891000100103", u"20, 0, NULL, NULL, NULL");
+  const std::string latin1 = "loja-a\xe7\xe3o";
+  Loja loja(latin1);
+  loja.WriteIni(IniFor("1"));
+  EXPECT_EQ(loja.Run({"7891000100103"}, "C.UTF-8").standardError, "");
+  EXPECT_TRUE(loja.Record());
+
+  // The same for the folder of a running store program; no file of its own,
+  // so the branch is -1 and nothing is found, but the run connects.
+  Loja semArquivo(latin1);
+  Loja sistema;
+  StartStoreProgram(sistema.Folder() / latin1, "Pracel.exe");
+  std::ofstream(sistema.Folder() / latin1 / "sistema_vorn.ini") << IniFor("1");
+  EXPECT_EQ(semArquivo.Run({"7891000100103"}, "C.UTF-8").standardError, "");
+}
+
 TEST_F(ConnectionPathTest, SilentServerEndsWithTheConnectionMessage) {
   const testsupport::SilentServer silent;
   Loja loja;

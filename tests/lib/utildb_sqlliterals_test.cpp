@@ -308,7 +308,8 @@ TEST(ParamToSql, FloatsNeverCarryTheLocaleSeparatorButReferencedValuesDo) {
 TEST(ParamToSql, TheCodePageDecidesWhatSurvivesTheDetour) {
   const rtl::TFormatSettings settings;
   const Variant text(u"P\u00e3o \u20ac \u4e2d \U0001F600 \xdc00");
-  EXPECT_EQ(TUtilDB::ParamToSql(text, Cp1252(), settings), u"'P\u00e3o \u20ac ? ? ?'");
+  // One "?" for each half of the surrogate pair, as for any unit the code page lacks.
+  EXPECT_EQ(TUtilDB::ParamToSql(text, Cp1252(), settings), u"'P\u00e3o \u20ac ? ?? ?'");
   EXPECT_EQ(TUtilDB::ParamToSql(text, Utf8(), settings),
             u"'P\u00e3o \u20ac \u4e2d \U0001F600 \ufffd'");
   // Bytes are read in the code page: invalid UTF-8 becomes U+FFFD.
