@@ -69,6 +69,11 @@ rtl::EDatabaseError NotEditing() {
 
 }  // namespace
 
+TField& TFields::operator[](int index) const {
+  if (index < 0 || index >= Count()) throw rtl::ListIndexError(index);
+  return *fields_[index];
+}
+
 TDataSet::~TDataSet() = default;
 
 void TDataSet::Open() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Exception.h"
@@ -193,6 +194,18 @@ TEST(DataSetEditing, WritesTheFieldCannotTakeStoreNothing) {
     EXPECT_THROW_MSG(c.write(field), rtl::Exception, c.expected);
     EXPECT_TRUE(field.IsNull()) << c.expected;
   }
+}
+
+TEST(DataSetEditing, FieldIndexOutsideTheListIsAListError) {
+  MemoryDataSet data = Products();
+  data.Open();
+  EXPECT_EQ(data.Fields()[2].FieldName(), u"preco");
+  EXPECT_THROW_MSG(data.Fields()[3], rtl::EListError, "List index out of bounds (3)");
+  EXPECT_THROW_MSG(data.Fields()[-1], rtl::EListError, "List index out of bounds (-1)");
+  // The project's own failure, so the top handlers catch it.
+  EXPECT_THROW_MSG(std::as_const(data).Fields()[7], rtl::Exception, "List index out of bounds (7)");
+  data.Close();
+  EXPECT_THROW_MSG(data.Fields()[0], rtl::EListError, "List index out of bounds (0)");
 }
 
 TEST(DataSetEditing, DateFieldsReadTheServersTexts) {
