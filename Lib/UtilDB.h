@@ -169,10 +169,11 @@ class TUtilDB {
   // query's text. Columns without a default (NULL) are left alone; a
   // temporal column's default only when ConverterDataMySql finds it valid.
   // The server's default text goes through the field's AsVariant, read-only
-  // fields included. Calculated and lookup fields are never written. Does
-  // nothing when AQuery.Options.DefaultValues is set. Neither starts nor
-  // posts an edit: the writes follow the dataset's state. While it runs the
-  // query's AfterEdit, BeforeEdit, AfterScroll and OnCalcFields, each
+  // fields included; numbers in it are read with "." as decimal point,
+  // whatever the process's locale. Calculated and lookup fields are never
+  // written. Does nothing when AQuery.Options.DefaultValues is set. Neither
+  // starts nor posts an edit: the writes follow the dataset's state. While it
+  // runs the query's AfterEdit, BeforeEdit, AfterScroll and OnCalcFields, each
   // written field's OnValidate, OnSetText and OnGetText are detached and the
   // controls disabled; all come back on every path. Failures of the
   // description propagate with AQuery untouched; a failure at a field (the

@@ -10,6 +10,7 @@
 #include "Lib/UtilDBPrivate.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/LocaleCase.h"
 #include "platform/rtl/Text.h"
 
@@ -195,8 +196,10 @@ void TUtilDB::SetDefaultValueFields(db::TUniQuery& AQuery, std::u16string ANomed
         (!padrao.AsString().empty() &&
          utildb::ConverterDataMySql(padrao.AsString(), tipo,
                                     descricao.FieldByName(u"Field").AsString(), lido));
-    // The value written is the server's text; the field converts it.
+    // The value written is the server's text; the field converts it, reading
+    // numbers as the server writes them ("1.50"), whatever the user's locale.
     if (escrever)
-      utildb::WriteIgnoringReadOnly(field, [&] { field.SetAsVariant(padrao.AsVariant()); });
+      utildb::WriteIgnoringReadOnly(
+          field, [&] { field.SetAsVariant(padrao.AsVariant(), rtl::TFormatSettings()); });
   }
 }

@@ -49,7 +49,10 @@ std::u16string TableStatusStatement(std::u16string_view database, std::u16string
 
 double RoundTo2(long double value) {
   // roundevenl rounds halves to even whatever the floating-point rounding mode is.
-  return static_cast<double>(::roundevenl(value * 100.0L) * 0.01L);
+  const long double hundredths = ::roundevenl(value * 100.0L);
+  // A whole number of hundredths: zero has no sign, also when reached from below.
+  if (hundredths == 0) return 0.0;
+  return static_cast<double>(hundredths * 0.01L);
 }
 
 double SizeInMB(std::int64_t dataLength, std::int64_t indexLength) {

@@ -25,7 +25,7 @@ std::u16string Quote(std::u16string_view text);
 std::u16string TableStatusStatement(std::u16string_view database, std::u16string_view pattern);
 
 // value rounded to two decimals: x 100 in extended precision, to the nearest
-// integer (halves to even), x 0.01.
+// integer (halves to even), x 0.01. Zero is always +0.0.
 double RoundTo2(long double value);
 // Data plus index bytes in megabytes (1 048 576 bytes), rounded to two decimals.
 double SizeInMB(std::int64_t dataLength, std::int64_t indexLength);

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/LocaleCase.h"
 #include "platform/rtl/Text.h"
 
@@ -21,6 +22,7 @@ bool IsInteger(const rtl::Variant& value) {
     case rtl::varWord:
     case rtl::varLongWord:
     case rtl::varInt64:
+    case rtl::varUInt64:
       return true;
     default:
       return false;
@@ -53,9 +55,14 @@ struct Key {
 bool Matches(const rtl::Variant& stored, const Key& key, TLocateOptions options) {
   if (IsNullOrEmpty(key.value)) return IsNullOrEmpty(stored);
   if (IsNullOrEmpty(stored)) return false;
-  // Integers compare exactly, beyond the 53 bits of a double.
-  if (IsInteger(stored) && IsInteger(key.value))
+  // Integers compare exactly, beyond the 53 bits of a double; an unsigned
+  // value past the signed range by its digits, which are exact too.
+  if (IsInteger(stored) && IsInteger(key.value)) {
+    if (stored.Target().VarType() == rtl::varUInt64 ||
+        key.value.Target().VarType() == rtl::varUInt64)
+      return rtl::VarToUnicodeString(stored) == rtl::VarToUnicodeString(key.value);
     return rtl::VarToInt64(stored) == rtl::VarToInt64(key.value);
+  }
   if (!key.text) return rtl::VarToDouble(stored) == rtl::VarToDouble(key.value);
   std::u16string value = rtl::VarToUnicodeString(stored);
   if (options & loCaseInsensitive) value = rtl::AnsiLowerCase(value);
@@ -68,6 +75,11 @@ rtl::EDatabaseError NotEditing() {
 }
 
 }  // namespace
+
+TField& TFields::operator[](int index) const {
+  if (index < 0 || index >= Count()) throw rtl::ListIndexError(index);
+  return *fields_[index];
+}
 
 TDataSet::~TDataSet() = default;
 
@@ -364,7 +376,7 @@ int TDataSet::FindRecord(std::u16string_view keyFields, const rtl::Variant& keyV
       throw rtl::EDatabaseError(u"Field '" + field.FieldName() + u"' is not a data field");
     Key key;
     key.field = &field;
-    key.value = field.Convert(values[i]);
+    key.value = field.Convert(values[i], rtl::FormatSettings());
     key.text = IsText(key.value);
     if (key.text) {
       key.compared = rtl::VarToUnicodeString(key.value);

@@ -24,7 +24,8 @@ using TLocateOptions = unsigned;
 class TFields {
  public:
   int Count() const { return static_cast<int>(fields_.size()); }
-  TField& operator[](int index) const { return *fields_.at(index); }
+  // Fails with rtl::EListError "List index out of bounds (%d)" outside 0 to Count() - 1.
+  TField& operator[](int index) const;
 
  private:
   friend class TDataSet;

@@ -7,6 +7,7 @@
 
 #include "platform/db/ColumnTyping.h"
 #include "platform/db/DataSet.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberFormat.h"
@@ -31,9 +32,11 @@ rtl::EConvertError NotA(const std::u16string& text, const char16_t* what) {
   return rtl::EConvertError(u"'" + text + u"' is not a valid " + what);
 }
 
-// Decimal 64-bit integers beyond StrToInt's 32 bits.
-std::optional<std::int64_t> TextToInt64(std::u16string_view text) {
-  if (const auto small = rtl::TryStrToInt(text)) return *small;
+// Decimal integers of the 64-bit ranges beyond StrToInt's 32 bits: signed
+// from -2^63, unsigned up to 2^64 - 1; those past the signed range keep the
+// unsigned kind.
+std::optional<rtl::Variant> TextToLargeint(std::u16string_view text) {
+  if (const auto small = rtl::TryStrToInt(text)) return rtl::Variant(std::int64_t{*small});
   size_t i = 0;
   while (i < text.size() && text[i] == u' ') ++i;
   const bool negative = i < text.size() && text[i] == u'-';
@@ -43,11 +46,15 @@ std::optional<std::int64_t> TextToInt64(std::u16string_view text) {
   for (; i < text.size(); ++i) {
     if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
     const std::uint64_t digit = text[i] - u'0';
-    if (magnitude > (UINT64_C(9223372036854775808) - digit) / 10) return std::nullopt;
+    if (magnitude > (UINT64_MAX - digit) / 10) return std::nullopt;
     magnitude = magnitude * 10 + digit;
   }
-  if (!negative && magnitude > INT64_MAX) return std::nullopt;
-  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  if (negative) {
+    if (magnitude > UINT64_C(9223372036854775808)) return std::nullopt;
+    return rtl::Variant(static_cast<std::int64_t>(0 - magnitude));
+  }
+  if (magnitude > INT64_MAX) return rtl::Variant::FromUInt64(magnitude);
+  return rtl::Variant(static_cast<std::int64_t>(magnitude));
 }
 
 }  // namespace
@@ -99,6 +106,9 @@ std::u16string TField::GetText(bool display) const {
 }
 
 void TField::SetAsVariant(const rtl::Variant& value) { Write(value); }
+void TField::SetAsVariant(const rtl::Variant& value, const rtl::TFormatSettings& settings) {
+  Write(value, settings);
+}
 void TField::SetAsString(std::u16string_view value) { Write(rtl::Variant(std::u16string(value))); }
 void TField::SetAsFloat(double value) { Write(rtl::Variant(value)); }
 void TField::SetAsCurrency(rtl::Currency value) { Write(rtl::Variant(value)); }
@@ -116,9 +126,11 @@ void TField::SetText(std::u16string_view value) {
   }
 }
 
-void TField::Write(const rtl::Variant& value) {
+void TField::Write(const rtl::Variant& value) { Write(value, rtl::FormatSettings()); }
+
+void TField::Write(const rtl::Variant& value, const rtl::TFormatSettings& settings) {
   dataSet_.CheckWrite(*this);
-  rtl::Variant converted = Convert(value);
+  rtl::Variant converted = Convert(value, settings);
   rtl::Variant* slot = dataSet_.ValueSlot(*this);
   rtl::Variant old = std::exchange(*slot, std::move(converted));
   if (OnValidate) {
@@ -132,33 +144,38 @@ void TField::Write(const rtl::Variant& value) {
   dataSet_.FieldChanged(*this);
 }
 
-rtl::Variant TField::Convert(const rtl::Variant& value) const {
+rtl::Variant TField::Convert(const rtl::Variant& value, const rtl::TFormatSettings&) const {
   return IsNullOrEmpty(value) ? rtl::Variant::Null() : value;
 }
 
-rtl::Variant TStringField::Convert(const rtl::Variant& value) const {
+rtl::Variant TStringField::Convert(const rtl::Variant& value,
+                                   const rtl::TFormatSettings& settings) const {
   if (IsNullOrEmpty(value)) return rtl::Variant::Null();
-  return rtl::Variant(rtl::VarToUnicodeString(value));
+  return rtl::Variant(rtl::VarToUnicodeString(value, settings, rtl::CodePage::Ansi()));
 }
 
-rtl::Variant TIntegerField::Convert(const rtl::Variant& value) const {
+rtl::Variant TIntegerField::Convert(const rtl::Variant& value,
+                                    const rtl::TFormatSettings& settings) const {
   if (IsNullOrEmpty(value)) return rtl::Variant::Null();
   if (const auto text = TextOf(value))
     return text->empty() ? rtl::Variant::Null() : rtl::Variant(rtl::StrToInt(*text));
-  return rtl::Variant(rtl::VarToInt32(value));
+  return rtl::Variant(rtl::VarToInt32(value, settings));
 }
 
-rtl::Variant TLargeintField::Convert(const rtl::Variant& value) const {
+rtl::Variant TLargeintField::Convert(const rtl::Variant& value,
+                                     const rtl::TFormatSettings& settings) const {
   if (IsNullOrEmpty(value)) return rtl::Variant::Null();
   if (const auto text = TextOf(value)) {
     if (text->empty()) return rtl::Variant::Null();
-    if (const auto number = TextToInt64(*text)) return rtl::Variant(*number);
+    if (auto number = TextToLargeint(*text)) return std::move(*number);
     throw NotA(*text, u"integer value");
   }
-  return rtl::Variant(rtl::VarToInt64(value));
+  if (value.Target().VarType() == rtl::varUInt64) return value.Target();
+  return rtl::Variant(rtl::VarToInt64(value, settings));
 }
 
-rtl::Variant TBooleanField::Convert(const rtl::Variant& value) const {
+rtl::Variant TBooleanField::Convert(const rtl::Variant& value,
+                                    const rtl::TFormatSettings& settings) const {
   if (IsNullOrEmpty(value)) return rtl::Variant::Null();
   if (const auto text = TextOf(value)) {
     if (text->empty()) return rtl::Variant::Null();
@@ -168,21 +185,22 @@ rtl::Variant TBooleanField::Convert(const rtl::Variant& value) const {
     if (const auto number = rtl::TryStrToInt(*text)) return rtl::Variant(*number != 0);
     throw NotA(*text, u"boolean value");
   }
-  return rtl::Variant(rtl::VarToDouble(value) != 0);
+  return rtl::Variant(rtl::VarToDouble(value, settings) != 0);
 }
 
-rtl::Variant TFloatField::Convert(const rtl::Variant& value) const {
+rtl::Variant TFloatField::Convert(const rtl::Variant& value,
+                                  const rtl::TFormatSettings& settings) const {
   if (IsNullOrEmpty(value)) return rtl::Variant::Null();
   if (const auto text = TextOf(value)) {
     if (text->empty()) return rtl::Variant::Null();
-    if (const auto number = rtl::TryTextToFloat(*text, rtl::FormatSettings().DecimalSeparator))
+    if (const auto number = rtl::TryTextToFloat(*text, settings.DecimalSeparator))
       return rtl::Variant(*number);
     throw NotA(*text, u"floating point value");
   }
-  return rtl::Variant(rtl::VarToDouble(value));
+  return rtl::Variant(rtl::VarToDouble(value, settings));
 }
 
-rtl::Variant TDateTimeField::Convert(const rtl::Variant& value) const {
+rtl::Variant TDateTimeField::Convert(const rtl::Variant& value, const rtl::TFormatSettings&) const {
   if (IsNullOrEmpty(value)) return rtl::Variant::Null();
   if (const auto text = TextOf(value)) {
     if (text->empty()) return rtl::Variant::Null();
@@ -195,8 +213,9 @@ rtl::Variant TDateTimeField::Convert(const rtl::Variant& value) const {
   return rtl::Variant::FromDateTime(rtl::VarToDateTime(value));
 }
 
-rtl::Variant TDateField::Convert(const rtl::Variant& value) const {
-  const rtl::Variant dateTime = TDateTimeField::Convert(value);
+rtl::Variant TDateField::Convert(const rtl::Variant& value,
+                                 const rtl::TFormatSettings& settings) const {
+  const rtl::Variant dateTime = TDateTimeField::Convert(value, settings);
   if (dateTime.IsNull()) return dateTime;
   return rtl::Variant::FromDateTime(std::trunc(rtl::VarToDateTime(dateTime)));
 }

@@ -11,6 +11,10 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 
+namespace rtl {
+struct TFormatSettings;
+}  // namespace rtl
+
 namespace db {
 
 // The field types, in their fixed order (ordinals 0 to 51).
@@ -94,8 +98,13 @@ class TField {
   // be modified" for a read-only field, and for a calculated or lookup field
   // outside OnCalcFields; with "Dataset not in edit or insert mode" when the
   // dataset is neither editing nor inserting; with the conversion's own
-  // error when the value does not fit the field.
+  // error when the value does not fit the field. Texts are read with the
+  // process's format settings: they are the user's.
   void SetAsVariant(const rtl::Variant& value);
+  // The same with texts read by settings. Text the server wrote (a column's
+  // default, for one) is read with a default TFormatSettings: "." as decimal
+  // point, whatever the process's locale.
+  void SetAsVariant(const rtl::Variant& value, const rtl::TFormatSettings& settings);
   void SetAsString(std::u16string_view value);
   void SetAsFloat(double value);
   void SetAsCurrency(rtl::Currency value);
@@ -108,14 +117,17 @@ class TField {
   void SetText(std::u16string_view value);
 
  protected:
-  // The value this field stores for value. Null and Empty become Null; the
-  // base class keeps every other value as it is.
-  virtual rtl::Variant Convert(const rtl::Variant& value) const;
+  // The value this field stores for value, texts read and written by
+  // settings. Null and Empty become Null; the base class keeps every other
+  // value as it is.
+  virtual rtl::Variant Convert(const rtl::Variant& value,
+                               const rtl::TFormatSettings& settings) const;
 
  private:
   friend class TDataSet;
   // Checks that the field may be written, converts value and stores it.
   void Write(const rtl::Variant& value);
+  void Write(const rtl::Variant& value, const rtl::TFormatSettings& settings);
   std::u16string GetText(bool display) const;
 
   TDataSet& dataSet_;
@@ -135,7 +147,8 @@ class TStringField : public TField {
   using TField::TField;
 
  protected:
-  rtl::Variant Convert(const rtl::Variant& value) const override;
+  rtl::Variant Convert(const rtl::Variant& value,
+                       const rtl::TFormatSettings& settings) const override;
 };
 
 // 32-bit integers. Texts as StrToInt reads them; floats round halves to even.
@@ -143,15 +156,19 @@ class TIntegerField : public TField {
   using TField::TField;
 
  protected:
-  rtl::Variant Convert(const rtl::Variant& value) const override;
+  rtl::Variant Convert(const rtl::Variant& value,
+                       const rtl::TFormatSettings& settings) const override;
 };
 
-// 64-bit integers, converted as TIntegerField.
+// 64-bit integers, converted as TIntegerField. Past the signed range, up to
+// 2^64 - 1 (BIGINT UNSIGNED), texts and unsigned values keep the unsigned
+// kind, so the field takes back every value it reads.
 class TLargeintField : public TField {
   using TField::TField;
 
  protected:
-  rtl::Variant Convert(const rtl::Variant& value) const override;
+  rtl::Variant Convert(const rtl::Variant& value,
+                       const rtl::TFormatSettings& settings) const override;
 };
 
 // Booleans: "True" or "False" in any case; numbers, also as integer texts,
@@ -160,15 +177,18 @@ class TBooleanField : public TField {
   using TField::TField;
 
  protected:
-  rtl::Variant Convert(const rtl::Variant& value) const override;
+  rtl::Variant Convert(const rtl::Variant& value,
+                       const rtl::TFormatSettings& settings) const override;
 };
 
-// Doubles. Texts with the process's decimal separator.
+// Doubles. Texts with the settings' decimal separator (the process's, unless
+// the writer gives others).
 class TFloatField : public TField {
   using TField::TField;
 
  protected:
-  rtl::Variant Convert(const rtl::Variant& value) const override;
+  rtl::Variant Convert(const rtl::Variant& value,
+                       const rtl::TFormatSettings& settings) const override;
 };
 
 // Amounts, held as the double nearest to the currency value written.
@@ -182,7 +202,8 @@ class TDateTimeField : public TField {
   using TField::TField;
 
  protected:
-  rtl::Variant Convert(const rtl::Variant& value) const override;
+  rtl::Variant Convert(const rtl::Variant& value,
+                       const rtl::TFormatSettings& settings) const override;
 };
 
 // Dates: as TDateTimeField, the time of day dropped.
@@ -190,7 +211,8 @@ class TDateField : public TDateTimeField {
   using TDateTimeField::TDateTimeField;
 
  protected:
-  rtl::Variant Convert(const rtl::Variant& value) const override;
+  rtl::Variant Convert(const rtl::Variant& value,
+                       const rtl::TFormatSettings& settings) const override;
 };
 
 }  // namespace db

@@ -78,6 +78,9 @@ class EAssertionFailed : public Exception {
   int line_;
 };
 
+// EListError "List index out of bounds (%d)" for index.
+EListError ListIndexError(int index);
+
 // "System Error.  Code: %d.\r\n%s%s" for code, or "A call to an OS function
 // failed" for code 0; the text is the system's own for that code.
 EOSError OSError(int code);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Text.h"
 #include "tests/support/ExpectThrow.h"
 
@@ -115,6 +118,13 @@ TEST(DataSetEditing, AppendInsertAndCancel) {
   EXPECT_EQ(empty.State(), TDataSetState::dsInsert);
 }
 
+// Settings that read and write a decimal comma, whatever the process's locale.
+rtl::TFormatSettings DecimalComma() {
+  rtl::TFormatSettings settings;
+  settings.DecimalSeparator = u',';
+  return settings;
+}
+
 // One write into a new record of a one-field dataset: the field type, the
 // write, and what AsString reads back (with the kind stored) or the message
 // of the error raised.
@@ -137,11 +147,25 @@ TEST(DataSetEditing, FieldsConvertByTheirOwnRules) {
       {db::ftInteger, [](TField& f) { f.SetAsFloat(2.5); }, "2", rtl::varInteger},
       {db::ftLargeint, [](TField& f) { f.SetAsString(u"-9223372036854775808"); },
        "-9223372036854775808", rtl::varInt64},
+      {db::ftLargeint, [](TField& f) { f.SetAsString(u"9223372036854775807"); },
+       "9223372036854775807", rtl::varInt64},
+      // BIGINT UNSIGNED past the signed range keeps its kind, from text or value.
+      {db::ftLargeint, [](TField& f) { f.SetAsString(u"9223372036854775808"); },
+       "9223372036854775808", rtl::varUInt64},
+      {db::ftLargeint, [](TField& f) { f.SetAsString(u"18446744073709551615"); },
+       "18446744073709551615", rtl::varUInt64},
+      {db::ftLargeint, [](TField& f) { f.SetAsVariant(Variant::FromUInt64(UINT64_MAX)); },
+       "18446744073709551615", rtl::varUInt64},
       {db::ftBoolean, [](TField& f) { f.SetAsString(u"TRUE"); }, "True", rtl::varBoolean},
       {db::ftBoolean, [](TField& f) { f.SetAsInteger(0); }, "False", rtl::varBoolean},
       {db::ftBoolean, [](TField& f) { f.SetAsString(u"-1"); }, "True", rtl::varBoolean},
       {db::ftBoolean, [](TField& f) { f.SetAsVariant(Variant(u"0")); }, "False", rtl::varBoolean},
       {db::ftFloat, [](TField& f) { f.SetAsString(u"1.50"); }, "1.5", rtl::varDouble},
+      // Texts read, and written, by the settings the writer gives.
+      {db::ftFloat, [](TField& f) { f.SetAsVariant(Variant(u"1,50"), DecimalComma()); }, "1.5",
+       rtl::varDouble},
+      {db::ftString, [](TField& f) { f.SetAsVariant(Variant(1.5), DecimalComma()); }, "1,5",
+       rtl::varUString},
       {db::ftFloat, [](TField& f) { f.SetAsCurrency(rtl::Currency::FromCount(312)); }, "0.0312",
        rtl::varDouble},
       {db::ftCurrency, [](TField& f) { f.SetAsCurrency(rtl::Currency::FromDouble(0.09375)); },
@@ -166,14 +190,20 @@ TEST(DataSetEditing, WritesTheFieldCannotTakeStoreNothing) {
        "'b'101'' is not a valid integer value"},
       {db::ftInteger, [](TField& f) { f.SetAsLargeInt(1LL << 40); },
        "Overflow while converting variant of type (Int64) into type (Integer)"},
-      {db::ftLargeint, [](TField& f) { f.SetAsString(u"9223372036854775808"); },
-       "'9223372036854775808' is not a valid integer value"},
+      {db::ftLargeint, [](TField& f) { f.SetAsString(u"18446744073709551616"); },
+       "'18446744073709551616' is not a valid integer value"},
+      {db::ftLargeint, [](TField& f) { f.SetAsString(u"-9223372036854775809"); },
+       "'-9223372036854775809' is not a valid integer value"},
+      {db::ftLargeint, [](TField& f) { f.SetAsString(u"-18446744073709551615"); },
+       "'-18446744073709551615' is not a valid integer value"},
       {db::ftBoolean, [](TField& f) { f.SetAsString(u"sim"); },
        "'sim' is not a valid boolean value"},
       {db::ftBoolean, [](TField& f) { f.SetAsString(u"1.0"); },
        "'1.0' is not a valid boolean value"},
       {db::ftFloat, [](TField& f) { f.SetAsString(u"1,5"); },
        "'1,5' is not a valid floating point value"},
+      {db::ftFloat, [](TField& f) { f.SetAsVariant(Variant(u"1.5"), DecimalComma()); },
+       "'1.5' is not a valid floating point value"},
       {db::ftDateTime, [](TField& f) { f.SetAsString(u"2023-02-29 10:00:00"); },
        "'2023-02-29 10:00:00' is not a valid date and time"},
       {db::ftDateTime, [](TField& f) { f.SetAsString(u"0000-00-00 00:00:00"); },
@@ -193,6 +223,49 @@ TEST(DataSetEditing, WritesTheFieldCannotTakeStoreNothing) {
     EXPECT_THROW_MSG(c.write(field), rtl::Exception, c.expected);
     EXPECT_TRUE(field.IsNull()) << c.expected;
   }
+}
+
+TEST(DataSetEditing, LargeintFieldsTakeBackEveryValueTheyHold) {
+  // The limits of BIGINT and of BIGINT UNSIGNED, as the server sends them.
+  MemoryDataSet data({{db::ftLargeint, u"n"}}, {{Variant(std::int64_t{0})},
+                                                {Variant(INT64_MIN)},
+                                                {Variant(INT64_MAX)},
+                                                {Variant::FromUInt64(UINT64_MAX - 1)},
+                                                {Variant::FromUInt64(UINT64_MAX)}});
+  data.Open();
+  TField& n = data.Fields()[0];
+  for (; !data.Eof(); data.Next()) {
+    const Variant read = n.AsVariant();
+    const std::u16string text = n.AsString();
+    SCOPED_TRACE(rtl::Utf16ToUtf8(text));
+    data.Edit();
+    n.SetAsString(text);
+    EXPECT_EQ(n.AsString(), text);
+    EXPECT_EQ(n.AsVariant().VarType(), read.VarType());
+    n.SetAsVariant(read);
+    EXPECT_EQ(n.AsString(), text);
+    data.Cancel();
+  }
+  // Unsigned keys compare exactly: the neighbour below the limit is another record.
+  EXPECT_TRUE(data.Locate(u"n", Variant(u"18446744073709551615"), 0));
+  EXPECT_EQ(data.RecNo(), 4);
+  EXPECT_TRUE(data.Locate(u"n", Variant::FromUInt64(UINT64_MAX - 1), 0));
+  EXPECT_EQ(data.RecNo(), 3);
+  EXPECT_TRUE(data.Locate(u"n", Variant(u"9223372036854775807"), 0));
+  EXPECT_EQ(data.RecNo(), 2);
+  EXPECT_FALSE(data.Locate(u"n", Variant::FromUInt64(uint64_t{INT64_MAX} + 1), 0));
+}
+
+TEST(DataSetEditing, FieldIndexOutsideTheListIsAListError) {
+  MemoryDataSet data = Products();
+  data.Open();
+  EXPECT_EQ(data.Fields()[2].FieldName(), u"preco");
+  EXPECT_THROW_MSG(data.Fields()[3], rtl::EListError, "List index out of bounds (3)");
+  EXPECT_THROW_MSG(data.Fields()[-1], rtl::EListError, "List index out of bounds (-1)");
+  // The project's own failure, so the top handlers catch it.
+  EXPECT_THROW_MSG(std::as_const(data).Fields()[7], rtl::Exception, "List index out of bounds (7)");
+  data.Close();
+  EXPECT_THROW_MSG(data.Fields()[0], rtl::EListError, "List index out of bounds (0)");
 }
 
 TEST(DataSetEditing, DateFieldsReadTheServersTexts) {

@@ -112,7 +112,8 @@ TEST(ConverterDataMySql, TimestampLengthsWithoutLayoutAreAnAssertion) {
     ADD_FAILURE();
   } catch (const rtl::EAssertionFailed& e) {
     EXPECT_EQ(e.Message(), u"Invalid FIELD_TYPE_TIMESTAMP FieldDesc.Length (17)");
-    EXPECT_TRUE(std::string(e.File()).ends_with("UtilDBDefaults.cpp")) << e.File();
+    // Named from the top of the source tree, never from the building machine's folder.
+    EXPECT_STREQ(e.File(), "Lib/UtilDBDefaults.cpp");
     EXPECT_GT(e.Line(), 0);
   }
 }

@@ -1,13 +1,18 @@
-// SetDefaultValueFields against real tables declaring defaults of every kind.
+// SetDefaultValueFields against real tables declaring defaults of every kind,
+// under the stores' own locale, which writes a decimal comma.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Lib/UtilDB.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Text.h"
+#include "rtl/private_locale.h"
 #include "tests/support/ExpectThrow.h"
 #include "tests/support/TestDatabase.h"
 
@@ -15,6 +20,9 @@ namespace {
 
 using db::TField;
 using db::TUniQuery;
+
+// Before anything reads the process-wide settings.
+const bool kBrazilian = testlocale::UseBrazilianLocale();
 
 // Each column's default, and what the algorithm does with it on MariaDB.
 constexpr const char16_t* kTable =
@@ -27,7 +35,6 @@ constexpr const char16_t* kTable =
     u" c_memo TEXT DEFAULT 'txt',"  // MariaDB describes it quoted
     u" c_int INT DEFAULT 42,"
     u" c_grande BIGINT DEFAULT 9007199254740993,"
-    u" c_dec DECIMAL(10,2) DEFAULT 1.50,"
     u" c_logico TINYINT(1) DEFAULT 1,"
     u" c_enum ENUM('a','b') DEFAULT 'b',"
     u" c_data DATE DEFAULT '2024-02-29',"
@@ -57,7 +64,7 @@ class SetDefaultValueFieldsTest : public testdb::DatabaseTest {
   TUniQuery& Query(const std::u16string& sql =
                        u"SELECT p.id, p.c_texto, p.c_vazio, "
                        u"p.c_palavra_null, p.c_aspas, p.c_memo, "
-                       u"p.c_int, p.c_grande, p.c_dec, p.c_logico, "
+                       u"p.c_int, p.c_grande, p.c_logico, "
                        u"p.c_enum, p.c_data, p.c_data_zero, "
                        u"p.c_momento, p.c_momento_zero, p.c_momento3, "
                        u"p.c_agora, p.c_carimbo, p.c_carimbo_nulo, "
@@ -122,7 +129,6 @@ TEST_F(SetDefaultValueFieldsTest, WritesTheDeclaredDefaultsOfANewRecord) {
       {u"c_memo", u"'txt'"},
       {u"c_int", u"42"},
       {u"c_grande", u"9007199254740993"},
-      {u"c_dec", u"1.5"},
       {u"c_logico", u"True"},
       {u"c_enum", u"b"},
       {u"c_data_zero", nullptr},
@@ -164,6 +170,59 @@ TEST_F(SetDefaultValueFieldsTest, WritesTheDeclaredDefaultsOfANewRecord) {
   for (const char* name : {"OnValidate", "OnSetText", "OnGetText", "OnCalcFields", "BeforeEdit",
                            "AfterEdit", "AfterScroll"})
     EXPECT_GT(handlers.runs[name], 0) << name;
+}
+
+TEST_F(SetDefaultValueFieldsTest, NumbersAreReadAsTheServerWritesThem) {
+  if (!kBrazilian) GTEST_SKIP() << "pt_BR locale sources missing (locales package)";
+  ASSERT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
+  Database().Exec(
+      u"CREATE TABLE numeros ("
+      u" n_dec DECIMAL(10,2) DEFAULT 1.50,"
+      u" n_dec_neg DECIMAL(12,4) DEFAULT -1234.5678,"
+      u" n_double DOUBLE DEFAULT 1.5,"
+      u" n_double_exp DOUBLE DEFAULT 1e300,"
+      u" n_float FLOAT DEFAULT 0.1,"
+      u" n_float_small FLOAT DEFAULT -1.5e-7,"
+      u" u_zero BIGINT UNSIGNED DEFAULT 0,"
+      u" u_max BIGINT UNSIGNED DEFAULT 18446744073709551615,"
+      u" s_min BIGINT DEFAULT -9223372036854775808,"
+      u" s_max BIGINT DEFAULT 9223372036854775807)");
+  // A row holding the defaults, as the server itself stores and sends them.
+  Database().Exec(u"INSERT INTO numeros () VALUES ()");
+  TUniQuery& q = Query(u"SELECT * FROM numeros");
+  q.Open();
+  std::vector<rtl::Variant> stored;
+  for (int i = 0; i < q.Fields().Count(); ++i) stored.push_back(q.Fields()[i].AsVariant());
+  q.Append();
+
+  TUtilDB::SetDefaultValueFields(q, u"");
+
+  for (int i = 0; i < q.Fields().Count(); ++i) {
+    const TField& f = q.Fields()[i];
+    SCOPED_TRACE(rtl::Utf16ToUtf8(f.FieldName()));
+    EXPECT_EQ(f.AsVariant().VarType(), stored[i].VarType());
+    EXPECT_EQ(f.AsString(), rtl::VarToUnicodeString(stored[i]));
+  }
+  EXPECT_EQ(q.FieldByName(u"n_dec").AsFloat(), 1.5);
+  EXPECT_EQ(q.FieldByName(u"n_dec").AsString(), u"1,5");  // shown in the user's locale
+  EXPECT_EQ(q.FieldByName(u"n_dec_neg").AsFloat(), -1234.5678);
+  EXPECT_EQ(q.FieldByName(u"n_double").AsFloat(), 1.5);
+  EXPECT_EQ(q.FieldByName(u"n_double_exp").AsFloat(), 1e300);
+  EXPECT_EQ(q.FieldByName(u"n_float").AsFloat(), 0.1);
+  EXPECT_EQ(q.FieldByName(u"n_float_small").AsFloat(), -1.5e-7);
+  EXPECT_EQ(q.FieldByName(u"u_zero").AsLargeInt(), 0);
+  EXPECT_EQ(q.FieldByName(u"u_max").AsString(), u"18446744073709551615");
+  EXPECT_EQ(q.FieldByName(u"u_max").AsVariant().VarType(), rtl::varUInt64);
+  EXPECT_EQ(q.FieldByName(u"s_min").AsLargeInt(), INT64_MIN);
+  EXPECT_EQ(q.FieldByName(u"s_max").AsLargeInt(), INT64_MAX);
+
+  // What the user types still follows the user's locale.
+  TField& n = q.FieldByName(u"n_double");
+  n.SetText(u"2,25");
+  EXPECT_EQ(n.AsFloat(), 2.25);
+  EXPECT_THROW_MSG(n.SetText(u"2.25"), rtl::EConvertError,
+                   "'2.25' is not a valid floating point value");
+  EXPECT_EQ(n.AsFloat(), 2.25);
 }
 
 TEST_F(SetDefaultValueFieldsTest, ReadOnlyFieldsGetTheirDefaultAndStayReadOnly) {

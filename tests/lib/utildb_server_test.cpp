@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,8 +76,17 @@ TEST(RoundTo2, HalvesGoToEvenInExtendedPrecision) {
       {0.015, 0.01},
       {0.025, 0.03},
       {0.065, 0.07},
+      // Rounding to zero from below gives zero without a sign.
+      {-0.001, 0},
+      {-0.004999, 0},
+      {-0.0, 0},
+      {-1e-300, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(utildb::RoundTo2(c.value), c.expected) << c.value;
+  for (const auto& c : cases) {
+    const double rounded = utildb::RoundTo2(c.value);
+    EXPECT_EQ(rounded, c.expected) << c.value;
+    EXPECT_EQ(std::signbit(rounded), std::signbit(c.expected)) << c.value;
+  }
 }
 
 TEST(SizeInMB, BytesToMegabytesAndGigabytes) {
@@ -94,11 +104,17 @@ TEST(SizeInMB, BytesToMegabytesAndGigabytes) {
       {16384, 16384, 0.03, 0.0},
       {0, 0, 0.0, 0.0},
       {INT64_MAX, INT64_MAX, 17592186044416.0, 17179869184.0},  // no overflow
+      {-1, 0, 0.0, 0.0},  // sizes rounding to zero from below: +0.0
+      {0, -5000, 0.0, 0.0},
+      {-10486, 0, -0.01, 0.0},  // -0.01 MB is -0.0000098 GB
   };
   for (const auto& c : cases) {
     const double megabytes = utildb::SizeInMB(c.data, c.index);
+    const double gigabytes = utildb::SizeInGB(megabytes);
     EXPECT_EQ(megabytes, c.megabytes) << c.data << " + " << c.index;
-    EXPECT_EQ(utildb::SizeInGB(megabytes), c.gigabytes) << c.data << " + " << c.index;
+    EXPECT_EQ(gigabytes, c.gigabytes) << c.data << " + " << c.index;
+    EXPECT_EQ(std::signbit(megabytes), std::signbit(c.megabytes)) << c.data << " + " << c.index;
+    EXPECT_FALSE(std::signbit(gigabytes)) << c.data << " + " << c.index;
   }
 }
 
