@@ -167,9 +167,7 @@ struct FaultRelay::State {
     if (!ReadPacket(client, packet)) return;
     unsigned char sequence = packet[3];
     if (!greetingAsks) {
-      SendAll(client, Packet(++sequence,
-                             "\xfe"
-                             "mysql_clear_password\0"sv));
+      SendAll(client, Packet(++sequence, "\xfemysql_clear_password\0"sv));
       if (!ReadPacket(client, packet)) return;
       sequence = packet[3];
     }
@@ -186,10 +184,10 @@ struct FaultRelay::State {
     std::string held;  // the server's bytes not yet passed on
     Clock::time_point nextDrip;
     char buffer[4096];
+    const auto holding = [&] { return triggered && fault != Fault::None; };
     for (;;) {
-      const bool holding = triggered && fault != Fault::None;
       int timeoutMs = -1;
-      if (holding && drips && !held.empty())
+      if (holding() && drips && !held.empty())
         timeoutMs = std::max<int>(
             0, std::chrono::ceil<std::chrono::milliseconds>(nextDrip - Clock::now()).count());
       std::vector<pollfd> fds = {{client, POLLIN, 0}, {server, POLLIN, 0}};
@@ -212,14 +210,14 @@ struct FaultRelay::State {
         if (n > 0) {
           if (held.empty()) nextDrip = Clock::now() + drip;
           held.append(buffer, n);
-        } else if (!holding) {
+        } else if (!holding()) {
           break;
         } else {
           close(server);  // what it sent is still held back for the client
           server = -1;
         }
       }
-      if (!(triggered && fault != Fault::None)) {
+      if (!holding()) {
         SendAll(client, held);
         held.clear();
       } else if (fault == Fault::CutMidRow) {
@@ -239,7 +237,7 @@ struct FaultRelay::State {
 };
 
 FaultRelay::FaultRelay(Fault fault, int serverPort, std::chrono::milliseconds drip)
-    : state_(std::make_shared<State>()) {
+    : state_(std::make_unique<State>()) {
   state_->fault = fault;
   state_->serverPort = serverPort;
   state_->drip = drip;

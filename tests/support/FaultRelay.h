@@ -37,7 +37,7 @@ class FaultRelay {
 
  private:
   struct State;
-  std::shared_ptr<State> state_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace testsupport
