@@ -21,23 +21,26 @@ class TUniConnection {
   std::u16string Database;
   std::u16string Username;
   std::u16string Password;
-  // Bounds the handshake and every later read or write on the connection, so
-  // a server that accepts TCP and never answers cannot hang the caller.
+  // The wall-time limit of each step, however slowly the server answers:
+  // name lookup plus login, and each statement from send to last row. Past
+  // it the step fails with the client's own error (lost connection, time-out).
   unsigned TimeoutSeconds = 15;
 
   // Runs after every successful Connect.
   std::function<void()> AfterConnect;
 
-  // Opens the connection (closing an open one first). Fails with
-  // EDatabaseError carrying the client's message; the password never
-  // appears in it.
+  // Opens the connection (closing an open one first), trying each address
+  // of Server in turn. Fails with EDatabaseError carrying the client's
+  // message; the password never appears in it. The connection is not
+  // encrypted, so only login methods that never send the password in clear
+  // are allowed: a server asking for another is refused.
   void Connect();
   bool Connected() const;
   // Closes the connection; does nothing when not connected.
   void Disconnect();
 
   // Runs one statement and discards any rows it returns. Fails with
-  // EDatabaseError, also when not connected.
+  // EDatabaseError, also when not connected or when a later result fails.
   void ExecSQL(const std::u16string& statement);
 
  private:

@@ -20,27 +20,14 @@
 namespace db {
 namespace {
 
-using Result = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
-
 std::u16string Text(const char* text, unsigned length) {
   return rtl::Utf8ToUtf16(std::string_view(text ? text : "", text ? length : 0));
 }
 
-// Skips further result sets (procedures), so the connection stays usable.
-void DrainResults(MYSQL* handle) {
-  while (mysql_next_result(handle) == 0) Result(mysql_store_result(handle), mysql_free_result);
-}
-
 // Runs statement and returns its whole result set.
-Result Run(MYSQL* handle, const std::string& statement) {
-  if (mysql_real_query(handle, statement.data(), statement.size()) != 0) RaiseMySqlError(handle);
-  Result result(mysql_store_result(handle), mysql_free_result);
-  if (!result) {
-    if (mysql_field_count(handle) != 0) RaiseMySqlError(handle);
-    DrainResults(handle);
-    throw rtl::EDatabaseError(u"The statement returned no result set");
-  }
-  DrainResults(handle);
+Result Run(MYSQL* handle, unsigned timeoutSeconds, const std::string& statement) {
+  Result result = Execute(handle, timeoutSeconds, statement);
+  if (!result) throw rtl::EDatabaseError(u"The statement returned no result set");
   return result;
 }
 
@@ -152,7 +139,7 @@ std::vector<TDataSet::Record> TUniQuery::OpenCursor() {
     done = marker.Offset;
   }
   statement += rtl::Utf16ToUtf8(std::u16string_view(parsed.Text).substr(done));
-  const Result result = Run(handle, statement);
+  const Result result = Run(handle, Connection->TimeoutSeconds, statement);
 
   const unsigned columnCount = mysql_num_fields(result.get());
   const MYSQL_FIELD* columns = mysql_fetch_fields(result.get());
@@ -206,7 +193,7 @@ void TUniQuery::InitRecord(Record& record) {
     statement += "DEFAULT(" + table + "." + Identifier(column.Column) + ")";
   }
   statement += " FROM (SELECT 1) AS `one` LEFT JOIN " + table + " ON FALSE";
-  const Result result = Run(Connection->impl_->handle, statement);
+  const Result result = Run(Connection->impl_->handle, Connection->TimeoutSeconds, statement);
   const MYSQL_FIELD* columns = mysql_fetch_fields(result.get());
   const MYSQL_ROW row = mysql_fetch_row(result.get());
   if (!row) throw rtl::EDatabaseError(u"The column defaults could not be read");

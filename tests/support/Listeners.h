@@ -3,6 +3,9 @@
 
 namespace testsupport {
 
+// A TCP socket listening on 127.0.0.1 at a free port, which it stores in port.
+int ListenOnLoopback(int& port);
+
 // A TCP listener on 127.0.0.1 that completes handshakes and never says a
 // word, as a hung database server does.
 class SilentServer {
