@@ -210,7 +210,7 @@ TParam& TParams::operator[](int index) {
 
 const TParam& TParams::operator[](int index) const {
   if (index < 0 || index >= Count())
-    throw rtl::EListError(u"List index out of bounds (" + rtl::IntToStr(index) + u")");
+    throw rtl::ListIndexError(index);
   return items_[index];
 }
 
