@@ -82,12 +82,12 @@ int ReadLink(const std::string& link, std::string& target) {
 // An executable unlinked while running (replaced by an update, say) reads
 // as "PATH (deleted)"; its folder is still where the program was installed,
 // so the marker goes. A file really named so still has links and keeps it.
-std::u16string ExecutablePath(const std::string& link, std::string target) {
+std::string ExecutableFile(const std::string& link, std::string target) {
   constexpr std::string_view kDeleted = " (deleted)";
   struct stat status;
   if (target.ends_with(kDeleted) && stat(link.c_str(), &status) == 0 && status.st_nlink == 0)
     target.resize(target.size() - kDeleted.size());
-  return rtl::Utf8ToUtf16(target);
+  return target;
 }
 
 }  // namespace
@@ -123,14 +123,16 @@ std::optional<std::u16string> ProcessExecutablePath(std::uint32_t pid) {
     if (error == ENOENT || error == EACCES || error == EPERM) return std::nullopt;
     throw rtl::OSError(error);
   }
-  return ExecutablePath(link, std::move(target));
+  return rtl::Utf8ToUtf16(ExecutableFile(link, std::move(target)));
 }
 
-std::u16string OwnExecutablePath() {
+std::u16string OwnExecutablePath() { return rtl::Utf8ToUtf16(OwnExecutableFile()); }
+
+std::string OwnExecutableFile() {
   const std::string link = "/proc/self/exe";
   std::string target;
   if (const int error = ReadLink(link, target)) throw rtl::OSError(error);
-  return ExecutablePath(link, std::move(target));
+  return ExecutableFile(link, std::move(target));
 }
 
 bool FileExists(const std::u16string& path) {

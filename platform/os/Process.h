@@ -32,6 +32,9 @@ std::optional<std::u16string> ProcessExecutablePath(std::uint32_t pid);
 // Full path of the running program's own executable; fails with
 // rtl::EOSError when it cannot be read.
 std::u16string OwnExecutablePath();
+// The same path as the file system's own bytes, for paths built from it that
+// must reach the file system exactly as they came.
+std::string OwnExecutableFile();
 
 // True when a regular file (or a link to one) exists at path; folders and
 // devices do not count.

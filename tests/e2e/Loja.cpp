@@ -1,6 +1,7 @@
 #include "tests/e2e/Loja.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,10 +43,39 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
   return error == 0 ? pid : -1;
 }
 
+Running::~Running() {
+  if (!Ended()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (errPipe_ >= 0) close(errPipe_);
+}
+
+bool Running::Ended() {
+  if (status_ || pid_ <= 0) return true;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  status_ = status;
+  return true;
+}
+
+Outcome Running::Wait() {
+  Outcome outcome;
+  char buffer[4096];
+  for (ssize_t n; errPipe_ >= 0 && (n = read(errPipe_, buffer, sizeof buffer)) > 0;)
+    outcome.standardError.append(buffer, n);
+  int status = 0;
+  if (!status_ && pid_ > 0 && waitpid(pid_, &status, 0) == pid_) status_ = status;
+  if (status_ && WIFEXITED(*status_)) outcome.exitCode = WEXITSTATUS(*status_);
+  return outcome;
+}
+
 Loja::Loja() {
   std::string pattern = (fs::temp_directory_path() / "cz-loja-XXXXXX").string();
   folder_ = mkdtemp(pattern.data());
   fs::copy_file(CZ_PROGRAM, Program());
+  const fs::path module = CZ_WINDOW_MODULE;
+  if (fs::exists(module)) fs::copy_file(module, folder_ / module.filename());
 }
 
 Loja::~Loja() { fs::remove_all(folder_); }
@@ -55,21 +85,24 @@ void Loja::WriteIni(const std::string& content) const {
 }
 
 Outcome Loja::Run(const std::vector<std::string>& arguments, const std::string& locale) const {
+  return Start(arguments, {"LANG=" + locale})->Wait();
+}
+
+std::unique_ptr<Running> Loja::Start(const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment) const {
   int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::make_unique<Running>(-1, -1);
   std::vector<std::string> argv = {Program().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid = Spawn(argv[0], argv, {"PATH=/usr/bin:/bin", "LANG=" + locale}, pipeFds[1]);
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  for (const std::string& entry : environment) {
+    const std::string key = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(key); });
+    env.push_back(entry);
+  }
+  const pid_t pid = Spawn(argv[0], argv, env, pipeFds[1]);
   close(pipeFds[1]);
-  Outcome outcome;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    outcome.standardError.append(buffer, n);
-  close(pipeFds[0]);
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    outcome.exitCode = WEXITSTATUS(status);
-  return outcome;
+  return std::make_unique<Running>(pid, pipeFds[0]);
 }
 
 std::optional<std::string> Loja::Record() const {

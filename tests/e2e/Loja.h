@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,29 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
             const std::vector<std::string>& environment, int errPipe = -1,
             const std::string& folder = "");
 
-// A store's program folder: the program copied in, beside it what the test writes.
+// A started run of the program, standard error on a pipe. Destroying it
+// kills and collects a run that has not ended.
+class Running {
+ public:
+  Running(pid_t pid, int errPipe) : pid_(pid), errPipe_(errPipe) {}
+  ~Running();
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // True once the program has ended (collected then); never blocks.
+  bool Ended();
+  // Waits for the end and reads standard error whole.
+  Outcome Wait();
+
+ private:
+  pid_t pid_;
+  int errPipe_;
+  std::optional<int> status_;
+};
+
+// A store's program folder: the program copied in with the window backend
+// module when it is built, beside them what the test writes.
 class Loja {
  public:
   Loja();
@@ -44,6 +67,9 @@ class Loja {
 
   // Runs the program in terminal mode under the given locale and waits for it.
   Outcome Run(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8") const;
+  // Starts it with a UTF-8 locale and these environment entries too (DISPLAY, say).
+  std::unique_ptr<Running> Start(const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment) const;
 
   std::optional<std::string> Record() const;
 

@@ -201,8 +201,10 @@ TEST_F(ProgramTest, AFolderThatCannotTakeTheFileGetsTheCreateMessage) {
                                        fs::canonical(loja.Produto()).string() +
                                        "\". Is a directory\n");
   EXPECT_TRUE(fs::is_directory(loja.Produto()));
-  EXPECT_EQ(std::distance(fs::directory_iterator(loja.Folder()), fs::directory_iterator()), 3)
-      << "no temporary file is left behind";
+  for (const auto& entry : fs::directory_iterator(loja.Folder()))  // no temporary file is left
+    EXPECT_TRUE(entry.path() == loja.Produto() || entry.path() == loja.Program() ||
+                entry.path().extension() == ".ini" || entry.path().extension() == ".so")
+        << entry.path();
 }
 
 TEST_F(ProgramTest, RunsAtTheSameTimeLeaveOneWholeRecord) {

@@ -287,6 +287,7 @@ TEST(OwnExecutablePath, IsThisTestProgram) {
   const std::u16string own = os::OwnExecutablePath();
   EXPECT_EQ(own, U16(fs::canonical(CZ_TEST_PROGRAM).string()));
   EXPECT_EQ(os::ProcessExecutablePath(getpid()), own);
+  EXPECT_EQ(os::OwnExecutableFile(), fs::canonical(CZ_TEST_PROGRAM).string());
 }
 
 TEST(FileExists, OnlyRegularFilesAndLinksToThemCount) {
