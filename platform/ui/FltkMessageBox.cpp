@@ -99,8 +99,8 @@ void ShowMessageBox(std::string_view text, const std::string& caption) {
   } else {
     new TextLines(layout.Text, layout.Lines, metrics.LineHeight);
   }
-  auto* ok = new Fl_Button(layout.Button.X, layout.Button.Y, layout.Button.W, layout.Button.H,
-                           "OK");
+  auto* ok =
+      new Fl_Button(layout.Button.X, layout.Button.Y, layout.Button.W, layout.Button.H, "OK");
   ok->labelfont(SansFace(false));
   ok->labelsize(kFontSize);
   ok->shortcut(FL_Enter);

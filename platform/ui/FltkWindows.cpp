@@ -58,15 +58,14 @@ void ApplyWindowHints(Fl_Window& window, WindowKind kind, const std::string& tit
   const long motif[5] = {
       kMwmHintsFunctions | kMwmHintsDecorations,
       kMwmFuncMove | kMwmFuncClose | (tool ? kMwmFuncResize : 0),
-      kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | (tool ? kMwmDecorResizeHandles : 0),
-      0, 0};
+      kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | (tool ? kMwmDecorResizeHandles : 0), 0, 0};
   const Atom motif_hints = Intern("_MOTIF_WM_HINTS");
   XChangeProperty(fl_display, xid, motif_hints, motif_hints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
   // FLTK writes the legacy titles as raw UTF-8; Xlib converts them properly
   // (STRING when Latin-1 holds the text, else COMPOUND_TEXT).
-  Xutf8SetWMProperties(fl_display, xid, title.c_str(), title.c_str(), nullptr, 0, nullptr,
-                       nullptr, nullptr);
+  Xutf8SetWMProperties(fl_display, xid, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr,
+                       nullptr);
   const Atom utf8 = Intern("UTF8_STRING");
   for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
     XChangeProperty(fl_display, xid, Intern(name), utf8, 8, PropModeReplace,

@@ -95,8 +95,8 @@ void TTimer::Update() {
 }
 
 FormLook LookOf(const TForm& form) {
-  FormLook look{form.ClientWidth(), form.ClientHeight(), form.Color(),
-                rtl::Utf16ToUtf8(form.Caption()), {}};
+  FormLook look{
+      form.ClientWidth(), form.ClientHeight(), form.Color(), rtl::Utf16ToUtf8(form.Caption()), {}};
   for (const TLabel* label : form.Labels())
     look.Labels.push_back({label->Left(), label->Top(), label->Width(), label->Height(),
                            rtl::Utf16ToUtf8(label->Caption()), label->Font().Height,

@@ -105,22 +105,21 @@ MessageBoxLayout LayOutMessageBox(std::string_view text, const MeasureText& meas
   }
 
   int text_width = 0;
-  for (const std::string& line : layout.Lines)
-    text_width = std::max(text_width, measure(line));
+  for (const std::string& line : layout.Lines) text_width = std::max(text_width, measure(line));
   const int text_height = static_cast<int>(layout.Lines.size()) * m.LineHeight;
   if (layout.Scrolls) text_width += m.ScrollbarWidth;
 
   Rect& box = layout.Box;
-  box.W = std::min(std::max(chrome_width + text_width, m.ButtonWidth + 2 * m.Margin),
-                   available_width);
+  box.W =
+      std::min(std::max(chrome_width + text_width, m.ButtonWidth + 2 * m.Margin), available_width);
   box.H = std::min(box_height(layout.Lines.size()), available_height);
   const Rect& centre_on = owner ? *owner : screen;
-  box.X = std::max(std::min(centre_on.X + (centre_on.W - box.W) / 2,
-                            screen.X + screen.W - m.FrameSide - box.W),
-                   screen.X + m.FrameSide);
-  box.Y = std::max(std::min(centre_on.Y + (centre_on.H - box.H) / 2,
-                            screen.Y + screen.H - m.FrameSide - box.H),
-                   screen.Y + m.FrameTop);
+  box.X = std::max(
+      std::min(centre_on.X + (centre_on.W - box.W) / 2, screen.X + screen.W - m.FrameSide - box.W),
+      screen.X + m.FrameSide);
+  box.Y = std::max(
+      std::min(centre_on.Y + (centre_on.H - box.H) / 2, screen.Y + screen.H - m.FrameSide - box.H),
+      screen.Y + m.FrameTop);
 
   layout.Icon = {m.Margin, m.Margin, m.IconSize, m.IconSize};
   const int visible_height = box.H - footer_height - 2 * m.Margin;

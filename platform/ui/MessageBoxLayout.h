@@ -16,9 +16,9 @@ struct Rect {
 // Fixed sizes in pixels.
 struct MessageBoxMetrics {
   int LineHeight = 17;
-  int Margin = 12;       // around the content and the button
-  int IconSize = 32;     // square, left of the text
-  int Gap = 12;          // between the icon and the text
+  int Margin = 12;    // around the content and the button
+  int IconSize = 32;  // square, left of the text
+  int Gap = 12;       // between the icon and the text
   int ButtonWidth = 88;
   int ButtonHeight = 26;
   int ScrollbarWidth = 16;

@@ -31,20 +31,15 @@ std::unique_ptr<Backend> OpenWindowBackend() {
   } catch (const std::exception&) {
     return nullptr;
   }
+  // A module once loaded stays loaded: unloading FLTK gains a run nothing.
   for (const char* folder : {"", CZ_WINDOW_MODULE_DIR}) {
     void* module = dlopen(ModuleBeside(executable, folder).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) continue;
-    const auto open = reinterpret_cast<decltype(&CzOpenWindowBackend1)>(
-        dlsym(module, "CzOpenWindowBackend1"));
-    if (!open) {  // a module of another version
-      dlclose(module);
-      continue;
-    }
-    if (Backend* backend = open())
-      return std::unique_ptr<Backend>(backend);  // its code stays loaded for good
-    // The display does not open; another copy of the module would not change that.
-    dlclose(module);
-    return nullptr;
+    const auto open = module ? reinterpret_cast<decltype(&CzOpenWindowBackend1)>(
+                                   dlsym(module, "CzOpenWindowBackend1"))
+                             : nullptr;
+    if (!open) continue;  // missing, not a library, or of another version
+    // The display opens or not; another copy of the module would not change that.
+    return std::unique_ptr<Backend>(open());
   }
   return nullptr;
 }

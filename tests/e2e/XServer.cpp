@@ -48,10 +48,10 @@ XServer::XServer() {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
   const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-  const char* argv[] = {"Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
-                        "-screen", "0", screen.c_str(), nullptr};
-  const int error = posix_spawnp(&server_, "Xvfb", &actions, nullptr,
-                                 const_cast<char* const*>(argv), environ);
+  const char* argv[] = {"Xvfb", "-displayfd", "3", "-noreset",     "-nolisten",
+                        "tcp",  "-screen",    "0", screen.c_str(), nullptr};
+  const int error =
+      posix_spawnp(&server_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (error != 0) server_ = -1;

@@ -38,8 +38,8 @@ class XServer {
   Geometry GeometryOf(Window window);
 
   struct Property {
-    std::string Type;  // the type's atom name; empty when the property is missing
-    std::string Bytes;  // format 8
+    std::string Type;          // the type's atom name; empty when the property is missing
+    std::string Bytes;         // format 8
     std::vector<long> Values;  // format 32
   };
   Property Get(Window window, const char* name);

@@ -83,7 +83,10 @@ class WindowTest : public ProgramTest {
   }
 
   std::unique_ptr<Running> StartOnScreen(const Loja& loja, const std::string& barcode) {
-    return loja.Start({barcode}, {x_.DisplayEntry()});
+    // fontconfig keeps its caches until exit: not a leak of ours.
+    return loja.Start({barcode},
+                      {x_.DisplayEntry(),
+                       "LSAN_OPTIONS=print_suppressions=0:suppressions=" CZ_LSAN_SUPPRESSIONS});
   }
 
   // Waits up to limit for the run to end.
@@ -112,7 +115,8 @@ class WindowTest : public ProgramTest {
     EXPECT_EQ(x_.AtomName(x_.Get(box, "_NET_WM_WINDOW_TYPE").Values[0]),
               "_NET_WM_WINDOW_TYPE_DIALOG");
     // Functions and decorations; move and close; border, title and menu.
-    EXPECT_EQ(x_.Get(box, "_MOTIF_WM_HINTS").Values, (std::vector<long>{3, 4 | 32, 2 | 8 | 16, 0, 0}));
+    EXPECT_EQ(x_.Get(box, "_MOTIF_WM_HINTS").Values,
+              (std::vector<long>{3, 4 | 32, 2 | 8 | 16, 0, 0}));
     const XServer::Geometry g = x_.GeometryOf(box);
     EXPECT_GE(g.X, 0);
     EXPECT_GE(g.Y, 0);
@@ -128,7 +132,8 @@ TEST_F(WindowTest, RunsThatWriteTheRecordOrFindNothingEndByThemselves) {
   Loja loja;
   loja.WriteIni(IniFor("1"));
   size_t windows = 0;
-  for (const auto& [barcode, writes] : {std::pair{"7891000100103", true}, {"7891000100996", false}}) {
+  for (const auto& [barcode, writes] :
+       {std::pair{"7891000100103", true}, {"7891000100996", false}}) {
     fs::remove(loja.Produto());
     const auto run = StartOnScreen(loja, barcode);
     if (writes) {

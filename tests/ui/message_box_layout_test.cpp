@@ -1,11 +1,11 @@
 // The message box layout: wrapping, and a box that always fits the screen
 // with its whole text and its OK button.
-#include "platform/ui/MessageBoxLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/ui/MessageBoxLayout.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ TEST(WrapText, BreaksAtBlanksElseInsideTheWord) {
   } cases[] = {
       {"aaa bbb ccc", 7 * 6 + 3, {"aaa bbb", "ccc"}},
       {"aaa bbb ccc", 7 * 6 + 2, {"aaa", "bbb", "ccc"}},
-      {"aaa    bbb", 7 * 4, {"aaa", "bbb"}},            // the blanks at a break go
-      {"  aaa bbb", 7 * 5 + 6, {"  aaa", "bbb"}},        // leading blanks stay
-      {"abcdefghij", 7 * 4, {"abcd", "efgh", "ij"}},     // a word too long on its own
+      {"aaa    bbb", 7 * 4, {"aaa", "bbb"}},          // the blanks at a break go
+      {"  aaa bbb", 7 * 5 + 6, {"  aaa", "bbb"}},     // leading blanks stay
+      {"abcdefghij", 7 * 4, {"abcd", "efgh", "ij"}},  // a word too long on its own
       {"ab abcdefghij", 7 * 4, {"ab", "abcd", "efgh", "ij"}},
       {"\xc3\xa7\xc3\xa7\xc3\xa7", 7 * 2, {"\xc3\xa7\xc3\xa7", "\xc3\xa7"}},  // whole characters
       {"a\n\nb", 100, {"a", "", "b"}},
@@ -52,7 +52,8 @@ const std::string kConnectionFailure =
     "N\xc3\xa3o foi poss\xc3\xadvel conectar ao servidor de banco de dados.\n\nO arquivo "
     "sistema_vorn.ini que est\xc3\xa1 na pasta de instala\xc3\xa7\xc3\xa3o do Sistema QueltoVorn "
     "n\xc3\xa3o \xc3\xa9 o mesmo existente no diret\xc3\xb3rio de instala\xc3\xa7\xc3\xa3o do "
-    "Zelmora.\n\nAbra um chamado com o nosso suporte t\xc3\xa9" "cnico e informe o conte\xc3\xba"
+    "Zelmora.\n\nAbra um chamado com o nosso suporte t\xc3\xa9"
+    "cnico e informe o conte\xc3\xba"
     "do desta mensagem.";
 
 std::string Repeat(std::string_view piece, int times) {
@@ -71,8 +72,8 @@ TEST(LayOutMessageBox, EveryLineTheBoxAndItsButtonFitTheScreen) {
   const Rect xga{0, 0, 1024, 768};
   const Rect form{379, 354, 265, 60};
   const Rect formInTheCorner{900, 700, 265, 60};
-  const std::string longPath = "Cannot create file \"/tmp/" + std::string(4000, 'x') +
-                               "/produto.txt\". Is a directory";
+  const std::string longPath =
+      "Cannot create file \"/tmp/" + std::string(4000, 'x') + "/produto.txt\". Is a directory";
   const struct {
     const char* name;
     std::string text;
