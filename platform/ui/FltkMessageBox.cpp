@@ -92,6 +92,7 @@ void ShowMessageBox(std::string_view text, const std::string& caption) {
     scroll->type(Fl_Scroll::VERTICAL_ALWAYS);
     scroll->scrollbar_size(metrics.ScrollbarWidth);
     scroll->box(FL_NO_BOX);
+    scroll->color(FL_WHITE);  // what it clears to behind the lines
     new TextLines({layout.Text.X, layout.Text.Y, layout.Text.W - metrics.ScrollbarWidth,
                    static_cast<int>(layout.Lines.size()) * metrics.LineHeight},
                   layout.Lines, metrics.LineHeight);

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -116,6 +117,19 @@ XServer::Property XServer::Get(Window window, const char* name) {
     property.Values.assign(values, values + count);
   }
   return property;
+}
+
+std::string XServer::Text(Window window, const char* name) {
+  XTextProperty property{};
+  if (!XGetTextProperty(display_, window, &property, XInternAtom(display_, name, False)))
+    return "";
+  const std::unique_ptr<unsigned char, int (*)(void*)> owned(property.value, XFree);
+  char** list = nullptr;
+  int count = 0;
+  if (Xutf8TextPropertyToTextList(display_, &property, &list, &count) != Success) return "";
+  std::string text = count > 0 ? list[0] : "";
+  XFreeStringList(list);
+  return text;
 }
 
 std::string XServer::AtomName(long atom) {

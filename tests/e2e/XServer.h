@@ -43,6 +43,8 @@ class XServer {
     std::vector<long> Values;  // format 32
   };
   Property Get(Window window, const char* name);
+  // A text property (WM_NAME, say) decoded from its encoding into UTF-8.
+  std::string Text(Window window, const char* name);
   std::string AtomName(long atom);
 
   // Gives the window the keyboard focus and presses Return (through xdotool).

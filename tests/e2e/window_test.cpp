@@ -214,5 +214,41 @@ TEST_F(WindowTest, LookupFailureBoxComesOverTheToolWindow) {
   EXPECT_EQ(loja.Record(), "earlier");
 }
 
+// Titles beyond Latin-1: compound text in the legacy property, UTF-8 in the
+// EWMH one; the test program's box takes its caption from the command line.
+TEST(WindowTitles, LegacyTitleIsLatin1OrCompoundTextAndTheEwmhOneUtf8) {
+  XServer x;
+  if (!x.Started()) GTEST_SKIP() << "Xvfb is not available";
+  const struct {
+    const char* caption;
+    const char* legacyType;
+  } cases[] = {
+      {"Aten\xc3\xa7\xc3\xa3o", "STRING"},
+      {"Aviso \xe2\x82\xac \xe4\xb8\xad", "COMPOUND_TEXT"},  // euro sign, a Han character
+  };
+  size_t mapped = 0;
+  for (const auto& c : cases) {
+    const pid_t pid = Spawn(CZ_SMOKE_APP, {CZ_SMOKE_APP, c.caption},
+                            {x.DisplayEntry(), "LANG=C.UTF-8",
+                             "LSAN_OPTIONS=print_suppressions=0:suppressions=" CZ_LSAN_SUPPRESSIONS});
+    ASSERT_GT(pid, 0);
+    Running run(pid, -1);
+    mapped += 2;  // the form, then the box
+    const std::vector<XServer::Window> windows = x.WaitForMapped(mapped, 20);
+    ASSERT_EQ(windows.size(), mapped) << c.caption;
+    const XServer::Window box = windows.back();
+    EXPECT_EQ(x.Get(box, "WM_NAME").Type, c.legacyType);
+    EXPECT_EQ(x.Text(box, "WM_NAME"), c.caption);
+    EXPECT_EQ(x.Get(box, "WM_ICON_NAME").Type, c.legacyType);
+    EXPECT_EQ(x.Get(box, "_NET_WM_NAME").Bytes, c.caption);
+    EXPECT_EQ(x.Get(box, "_NET_WM_ICON_NAME").Bytes, c.caption);
+    ASSERT_TRUE(x.PressReturn(box));
+    const auto deadline = Clock::now() + 5s;
+    while (!run.Ended() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(run.Ended()) << c.caption;
+    EXPECT_EQ(run.Wait().exitCode, 0) << c.caption;
+  }
+}
+
 }  // namespace
 }  // namespace e2e
