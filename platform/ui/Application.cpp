@@ -1,20 +1,21 @@
 #include "platform/ui/Application.h"
 
 #include "platform/os/Process.h"
+#include "platform/rtl/Text.h"
 #include "platform/ui/Backend.h"
 
 namespace ui {
 
 namespace {
 
-std::u16string WithLfLineBreaks(std::u16string_view text) {
+std::string WithLfLineBreaks(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
     out += text[i];
   }
-  return out;
+  return rtl::Utf16ToUtf8(out);
 }
 
 }  // namespace
@@ -46,9 +47,17 @@ void TApplication::Run() {
   if (!main) return;
   Backend& backend = CurrentBackend();
   if (auto on_show = main->OnShow) on_show();
-  if (!terminated_) main->peer_ = backend.ShowForm(*main, [this] { Terminate(); });
+  if (!terminated_) main->peer_ = backend.ShowForm(LookOf(*main), [this] { Terminate(); });
   backend.RunLoop(terminated_);
   DestroyForms();
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  // A handler run from inside the loop's wait would otherwise leave it
+  // waiting for the next event.
+  if (backend_) backend_->Wake();
 }
 
 void TApplication::DestroyForms() {
@@ -62,7 +71,7 @@ void TApplication::DestroyForms() {
 
 void TApplication::MessageBox(const std::u16string& text, const std::u16string& caption,
                               int /*flags*/) {
-  CurrentBackend().MessageBox(WithLfLineBreaks(text), caption);
+  CurrentBackend().MessageBox(WithLfLineBreaks(text), rtl::Utf16ToUtf8(caption));
 }
 
 std::u16string TApplication::ExeName() const { return os::OwnExecutablePath(); }

@@ -20,9 +20,11 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Chooses the backend once: a window backend when an X display opens, else
-  // the terminal backend. A missing display never ends the process. Called
-  // implicitly by the first operation that needs a backend.
+  // Chooses the backend once: the window backend when an X display opens,
+  // else the terminal backend. The window backend (FLTK, X11) is loaded only
+  // when DISPLAY is set; a missing or unreachable display, or a backend that
+  // cannot be loaded, never ends the process. Called implicitly by the first
+  // operation that needs a backend.
   void Initialize();
 
   // Creates a T, hands ownership to the application and points form at it
@@ -41,12 +43,16 @@ class TApplication {
   // last created first, each one's OnDestroy running before it goes. Does
   // nothing without a main form.
   void Run();
-  // Asks the message loop to end; the running handler completes first.
-  void Terminate() { terminated_ = true; }
+  // Asks the message loop to end; the running handler completes first, then
+  // Run goes on at once, even from a loop waiting for window events.
+  void Terminate();
   bool Terminated() const { return terminated_; }
 
   // A modal box with the caption as title, an exclamation icon and one OK
-  // button; returns once it is dismissed. A CR LF in text breaks the line.
+  // button; returns once it is dismissed (OK, Return or Escape). A CR LF in
+  // text breaks the line; long lines are wrapped, and the box always fits the
+  // screen, centred on it or over the main form, its whole text and its OK
+  // button visible (a text taller than the screen scrolls).
   // flags: only 48 (exclamation icon, OK button) is provided, whatever is
   // passed. Without a display the box is written to standard error in the
   // locale's charset as caption, ": ", text with CR LF as LF, line feed, and

@@ -1,25 +1,26 @@
-// The window backend: FLTK 1.3 on an X display.
+// The window backend: FLTK 1.3 on an X display, built as a module that the
+// application loads only when a display may be reachable.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 #include <FL/x.H>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/rtl/Text.h"
 #include "platform/ui/Backend.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/FltkWindows.h"
 
 namespace ui {
 
 namespace {
 
+using fltk::WindowKind;
+
 // FLTK reads "@" in a label as the start of a symbol; "@@" is a plain "@".
-std::string LabelText(std::u16string_view text) {
+std::string LabelText(const std::string& text) {
   std::string out;
-  for (char c : rtl::Utf16ToUtf8(text)) {
+  for (char c : text) {
     if (c == '@') out += '@';
     out += c;
   }
@@ -32,41 +33,48 @@ Fl_Color FltkColor(TColor color) {
 
 class FltkFormPeer : public FormPeer {
  public:
-  FltkFormPeer(TForm& form, std::function<void()> on_close)
-      : form_(form), on_close_(std::move(on_close)) {
-    const int width = std::max(1, form.ClientWidth());
-    const int height = std::max(1, form.ClientHeight());
-    // The two-argument constructor always makes a top-level window.
-    window_ = std::make_unique<Fl_Window>(width, height);
-    window_->position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
-    for (size_t i = 0; i < form.Labels().size(); ++i) boxes_.push_back(new Fl_Box(0, 0, 0, 0));
+  FltkFormPeer(const FormLook& look, std::function<void()> on_close)
+      : on_close_(std::move(on_close)) {
+    const int width = std::max(1, look.ClientWidth);
+    const int height = std::max(1, look.ClientHeight);
+    int x, y, w, h;
+    Fl::screen_work_area(x, y, w, h, 0);
+    window_ = std::make_unique<Fl_Window>(x + (w - width) / 2, y + (h - height) / 2, width, height);
     window_->end();
     // Children keep their place and size when the user resizes the window.
     window_->resizable(nullptr);
-    window_->size_range(1, 1);
     window_->callback(&FltkFormPeer::WindowCallback, this);
-    Update();
-    window_->show();
+    Update(look);
+    fltk::ShowWindow(*window_, WindowKind::Tool, look.Caption);
   }
 
-  void Update() override {
-    window_->size(std::max(1, form_.ClientWidth()), std::max(1, form_.ClientHeight()));
-    window_->color(FltkColor(form_.Color()));
-    window_->copy_label(rtl::Utf16ToUtf8(form_.Caption()).c_str());  // a title: no symbols
-    const auto& labels = form_.Labels();
-    for (size_t i = 0; i < std::min(boxes_.size(), labels.size()); ++i)
-      ApplyLabel(*labels[i], *boxes_[i]);
+  void Update(const FormLook& look) override {
+    window_->size(std::max(1, look.ClientWidth), std::max(1, look.ClientHeight));
+    // Resizable by the user whatever size the program set.
+    window_->size_range(1, 1);
+    window_->color(FltkColor(look.Color));
+    while (boxes_.size() < look.Labels.size()) {
+      boxes_.push_back(new Fl_Box(0, 0, 0, 0));
+      window_->add(boxes_.back());
+    }
+    while (boxes_.size() > look.Labels.size()) {
+      window_->remove(boxes_.back());
+      delete boxes_.back();
+      boxes_.pop_back();
+    }
+    for (size_t i = 0; i < boxes_.size(); ++i) ApplyLabel(look.Labels[i], *boxes_[i]);
+    if (window_->shown()) fltk::ApplyWindowHints(*window_, WindowKind::Tool, look.Caption);
     window_->redraw();
   }
 
  private:
-  void ApplyLabel(const TLabel& label, Fl_Box& box) {
-    box.resize(label.Left(), label.Top(), label.Width(), label.Height());
+  void ApplyLabel(const LabelLook& label, Fl_Box& box) {
+    box.resize(label.Left, label.Top, label.Width, label.Height);
     box.box(FL_FLAT_BOX);  // opaque, in the form's colour
     box.color(window_->color());
-    box.copy_label(LabelText(label.Caption()).c_str());
-    box.labelfont(label.Font().Bold ? FL_HELVETICA_BOLD : FL_HELVETICA);
-    box.labelsize(label.Font().Height);
+    box.copy_label(LabelText(label.Caption).c_str());
+    box.labelfont(fltk::SansFace(label.Bold));
+    box.labelsize(label.FontHeight);
     box.labelcolor(FL_FOREGROUND_COLOR);
     box.align(FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   }
@@ -78,7 +86,6 @@ class FltkFormPeer : public FormPeer {
     static_cast<FltkFormPeer*>(data)->on_close_();
   }
 
-  TForm& form_;
   std::function<void()> on_close_;
   std::unique_ptr<Fl_Window> window_;  // owns the boxes
   std::vector<Fl_Box*> boxes_;
@@ -86,15 +93,12 @@ class FltkFormPeer : public FormPeer {
 
 class FltkBackend : public Backend {
  public:
-  FltkBackend() {
-    fl_close = "OK";
-    // FLTK would open the box under the pointer; the window manager places
-    // dialogs better, centred on the screen or their parent.
-    fl_message_hotspot(0);
-  }
+  // The lock makes Fl::awake work, which Wake uses; this thread keeps it.
+  FltkBackend() { Fl::lock(); }
 
-  std::unique_ptr<FormPeer> ShowForm(TForm& form, std::function<void()> on_close) override {
-    return std::make_unique<FltkFormPeer>(form, std::move(on_close));
+  std::unique_ptr<FormPeer> ShowForm(const FormLook& look,
+                                     std::function<void()> on_close) override {
+    return std::make_unique<FltkFormPeer>(look, std::move(on_close));
   }
 
   void SetTimer(TTimer& timer, bool armed) override {
@@ -106,9 +110,11 @@ class FltkBackend : public Backend {
     while (!terminated && Fl::first_window()) Fl::wait(1e20);
   }
 
-  void MessageBox(std::u16string_view text, std::u16string_view caption) override {
-    fl_message_title(rtl::Utf16ToUtf8(caption).c_str());
-    fl_alert("%s", LabelText(text).c_str());
+  // Timer callbacks run inside Fl::wait before it blocks for the next event.
+  void Wake() override { Fl::awake(); }
+
+  void MessageBox(std::string_view text, std::string_view caption) override {
+    fltk::ShowMessageBox(text, std::string(caption));
   }
 
  private:
@@ -122,13 +128,13 @@ class FltkBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenWindowBackend() {
+}  // namespace ui
+
+extern "C" __attribute__((visibility("default"))) ui::Backend* CzOpenWindowBackend1() {
   // FLTK ends the process when it cannot open the display itself, so it is
   // opened here first and handed over.
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   fl_open_display(display);
-  return std::make_unique<FltkBackend>();
+  return new ui::FltkBackend();
 }
-
-}  // namespace ui

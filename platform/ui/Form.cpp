@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Backend.h"
 
@@ -24,7 +25,7 @@ Backend* TForm::AttachedBackend() const {
 }
 
 void TForm::Changed() {
-  if (peer_) peer_->Update();
+  if (peer_) peer_->Update(LookOf(*this));
 }
 
 void TForm::SetClientWidth(int width) {
@@ -93,8 +94,14 @@ void TTimer::Update() {
     backend->SetTimer(*this, enabled_ && interval_ > 0);
 }
 
-void FireTimer(const TTimer& timer) {
-  if (auto handler = timer.OnTimer) handler();
+FormLook LookOf(const TForm& form) {
+  FormLook look{
+      form.ClientWidth(), form.ClientHeight(), form.Color(), rtl::Utf16ToUtf8(form.Caption()), {}};
+  for (const TLabel* label : form.Labels())
+    look.Labels.push_back({label->Left(), label->Top(), label->Width(), label->Height(),
+                           rtl::Utf16ToUtf8(label->Caption()), label->Font().Height,
+                           label->Font().Bold});
+  return look;
 }
 
 }  // namespace ui

@@ -22,10 +22,12 @@ using TColor = std::uint32_t;
 inline constexpr TColor clWhite = 0x00FFFFFF;
 inline constexpr TColor clBtnFace = 0x00F0F0F0;
 
-// A top-level window, centred on the screen and resizable by the user (its
-// labels keep their place); its frame and buttons are the window manager's.
-// Closing the main form's window terminates the application. Created and owned by TApplication::CreateForm; derive from it
-// and declare the components as members constructed with *this.
+// A top-level tool window centred on the screen: a resizable frame with a
+// thin title bar and only a close button (the window manager draws it), its
+// labels keeping their place when resized. Closing the main form's window
+// terminates the application. Created and owned by
+// TApplication::CreateForm; derive from it and declare the components as
+// members constructed with *this.
 class TForm {
  public:
   TForm();
@@ -73,7 +75,8 @@ class TForm {
 };
 
 struct TFont {
-  // The window backend draws every name with its sans-serif face.
+  // The window backend draws every name with an Arial-metric face (Liberation
+  // Sans) when installed, else with FLTK's Helvetica.
   std::u16string Name = u"MS Sans Serif";
   int Height = 11;  // pixels
   bool Bold = false;

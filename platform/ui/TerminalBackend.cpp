@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Text.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Form.h"
 
@@ -20,7 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 class TerminalBackend : public Backend {
  public:
-  std::unique_ptr<FormPeer> ShowForm(TForm&, std::function<void()>) override { return nullptr; }
+  std::unique_ptr<FormPeer> ShowForm(const FormLook&, std::function<void()>) override {
+    return nullptr;
+  }
 
   void SetTimer(TTimer& timer, bool armed) override {
     auto found = std::find_if(timers_.begin(), timers_.end(),
@@ -44,12 +47,15 @@ class TerminalBackend : public Backend {
     }
   }
 
-  void MessageBox(std::u16string_view text, std::u16string_view caption) override {
-    std::u16string line(caption);
-    line += u": ";
+  // The loop never blocks past a handler: it looks at terminated after each.
+  void Wake() override {}
+
+  void MessageBox(std::string_view text, std::string_view caption) override {
+    std::string line(caption);
+    line += ": ";
     line += text;
-    line += u'\n';
-    const std::string bytes = rtl::CodePage(nl_langinfo(CODESET)).Encode(line);
+    line += '\n';
+    const std::string bytes = rtl::CodePage(nl_langinfo(CODESET)).Encode(rtl::Utf8ToUtf16(line));
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
   }

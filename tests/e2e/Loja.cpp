@@ -58,20 +58,52 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
   return error == 0 ? pid : -1;
 }
 
+Running::~Running() {
+  if (!Ended()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (errPipe_ >= 0) close(errPipe_);
+}
+
+bool Running::Ended() {
+  if (status_ || pid_ <= 0) return true;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  status_ = status;
+  return true;
+}
+
+Outcome Running::Wait() {
+  Outcome outcome;
+  char buffer[4096];
+  for (ssize_t n; errPipe_ >= 0 && (n = read(errPipe_, buffer, sizeof buffer)) > 0;)
+    outcome.standardError.append(buffer, n);
+  int status = 0;
+  if (!status_ && pid_ > 0 && waitpid(pid_, &status, 0) == pid_) status_ = status;
+  if (status_ && WIFEXITED(*status_)) outcome.exitCode = WEXITSTATUS(*status_);
+  return outcome;
+}
+
 Loja::Loja(const std::string& folderName) {
   std::string pattern = (fs::temp_directory_path() / "cz-loja-XXXXXX").string();
   root_ = mkdtemp(pattern.data());
   folder_ = folderName.empty() ? root_ : root_ / folderName;
   fs::create_directories(folder_);
   fs::copy_file(CZ_PROGRAM, Program());
+  const fs::path module = CZ_WINDOW_MODULE;
+  if (fs::exists(module)) fs::copy_file(module, folder_ / module.filename());
 }
 
 Loja::~Loja() { fs::remove_all(root_); }
 
-std::vector<std::string> Loja::Environment(const std::string& locale,
-                                           const std::vector<std::string>& extra) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + locale};
-  env.insert(env.end(), extra.begin(), extra.end());
+std::vector<std::string> Loja::Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+    env.push_back(entry);
+  }
   return env;
 }
 
@@ -81,21 +113,31 @@ void Loja::WriteIni(const std::string& content) const {
 
 Outcome Loja::Run(const std::vector<std::string>& arguments, const std::string& locale,
                   const std::vector<std::string>& environment) const {
+  std::vector<std::string> entries = {"LANG=" + locale};
+  entries.insert(entries.end(), environment.begin(), environment.end());
+  return Start(arguments, entries)->Wait();
+}
+
+std::unique_ptr<Running> Loja::Start(const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment) const {
   int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::make_unique<Running>(-1, -1);
   std::vector<std::string> argv = {Program().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid = Spawn(argv[0], argv, Environment(locale, environment), {.err = pipeFds[1]});
+  const pid_t pid = Spawn(argv[0], argv, Environment(environment), {.err = pipeFds[1]});
   close(pipeFds[1]);
-  Outcome outcome;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-    outcome.standardError.append(buffer, n);
-  close(pipeFds[0]);
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    outcome.exitCode = WEXITSTATUS(status);
-  return outcome;
+  return std::make_unique<Running>(pid, pipeFds[0]);
+}
+
+std::vector<fs::path> Loja::StrayFiles() const {
+  std::vector<fs::path> stray;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    const fs::path& path = entry.path();
+    if (path != Program() && path != Produto() && path.filename() != "sistema_vorn.ini" &&
+        path.filename() != fs::path(CZ_WINDOW_MODULE).filename())
+      stray.push_back(path);
+  }
+  return stray;
 }
 
 std::optional<std::string> Loja::Record() const {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,29 @@ struct StandardStreams {
 pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
             const std::vector<std::string>& environment, StandardStreams streams = {});
 
-// A store's program folder: the program copied in, beside it what the test writes.
+// A started run of the program, standard error on a pipe. Destroying it
+// kills and collects a run that has not ended.
+class Running {
+ public:
+  Running(pid_t pid, int errPipe) : pid_(pid), errPipe_(errPipe) {}
+  ~Running();
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // True once the program has ended (collected then); never blocks.
+  bool Ended();
+  // Waits for the end and reads standard error whole.
+  Outcome Wait();
+
+ private:
+  pid_t pid_;
+  int errPipe_;
+  std::optional<int> status_;
+};
+
+// A store's program folder: the program copied in with the window backend
+// module when it is built, beside them what the test writes.
 class Loja {
  public:
   // folderName: the bytes of the folder's last component, when it matters.
@@ -51,15 +74,21 @@ class Loja {
 
   void WriteIni(const std::string& content) const;
 
-  // The environment of a terminal run: PATH, LANG=locale, then extra entries.
-  static std::vector<std::string> Environment(const std::string& locale,
-                                              const std::vector<std::string>& extra = {});
-  // Runs the program in terminal mode under the given locale, with PATH and
-  // the extra environment entries ("NAME=value"), and waits for it.
+  // The environment of a run: PATH and LANG=C.UTF-8, each replaced by an
+  // entry of extra with the same name, then the other entries of extra.
+  static std::vector<std::string> Environment(const std::vector<std::string>& extra = {});
+  // Runs the program in terminal mode under the given locale, with the extra
+  // environment entries ("NAME=value"), and waits for it.
   Outcome Run(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8",
               const std::vector<std::string>& environment = {}) const;
+  // Starts it with Environment(environment) (DISPLAY, say).
+  std::unique_ptr<Running> Start(const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment) const;
 
   std::optional<std::string> Record() const;
+  // What the folder holds besides the program, its module, the ini and the
+  // record: a temporary file left behind, say.
+  std::vector<fs::path> StrayFiles() const;
 
  private:
   fs::path root_;

@@ -213,8 +213,7 @@ TEST_F(ProgramTest, AFolderThatCannotTakeTheFileGetsTheCreateMessage) {
                                        fs::canonical(loja.Produto()).string() +
                                        "\". Is a directory\n");
   EXPECT_TRUE(fs::is_directory(loja.Produto()));
-  EXPECT_EQ(std::distance(fs::directory_iterator(loja.Folder()), fs::directory_iterator()), 3)
-      << "no temporary file is left behind";
+  EXPECT_EQ(loja.StrayFiles(), std::vector<fs::path>{}) << "no temporary file is left";
 }
 
 TEST_F(ProgramTest, RunsAtTheSameTimeLeaveOneWholeRecord) {

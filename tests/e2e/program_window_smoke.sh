@@ -2,13 +2,14 @@
 # The real program in a window: it connects, shows "Buscando dados do Produto",
 # its lookup fails (the configured database has no store tables) and the
 # "Atenção" box comes up over the window; Return dismisses it, exit code 0.
-#   program_window_smoke.sh PROGRAM WINDOW_SMOKE_SCRIPT SHOT.png
+#   program_window_smoke.sh PROGRAM WINDOW_MODULE WINDOW_SMOKE_SCRIPT SHOT.png
 set -euo pipefail
-program=$1 smoke=$2 shot=$3
+program=$1 module=$2 smoke=$3 shot=$4
 [[ -n ${CZ_DB_PORT:-} ]] || { echo "SKIP: no test database"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$program" "$work/cotacaozelmora"
+cp "$module" "$work/"  # beside the program, where it is looked for first
 # The scrambled form of the throwaway server's password.
 cat >"$work/sistema_vorn.ini" <<INI
 [ip]

@@ -31,8 +31,7 @@ class ServerFaultTest : public ProgramTest {
     Outcome outcome = loja_.Run({"7891000100103"});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(loja_.Record(), "earlier");
-    EXPECT_EQ(std::distance(fs::directory_iterator(loja_.Folder()), fs::directory_iterator()), 3)
-        << "no temporary file is left behind";
+    EXPECT_EQ(loja_.StrayFiles(), std::vector<fs::path>{}) << "no temporary file is left behind";
     return outcome;
   }
 

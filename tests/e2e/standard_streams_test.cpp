@@ -37,7 +37,7 @@ TEST(StandardStreams, ClosedOnesAreTheNullDeviceSoNoSocketTakesTheirPlace) {
   loja.WriteIni(Ini(silent.Port(), u"gerente", u"x", "1"));
   const StandardStreams closed{StandardStreams::kClosed, StandardStreams::kClosed,
                                StandardStreams::kClosed};
-  const pid_t pid = Spawn(loja.Program(), {loja.Program()}, Loja::Environment("C.UTF-8"), closed);
+  const pid_t pid = Spawn(loja.Program(), {loja.Program()}, Loja::Environment(), closed);
   ASSERT_GT(pid, 0);
   std::map<int, std::string> descriptors;
   for (int i = 0; i < 500 && !HasSocket(descriptors); ++i) {
@@ -56,7 +56,7 @@ TEST(StandardStreams, ABrokenPipeDoesNotEndTheRun) {
   ASSERT_EQ(pipe(pipeFds), 0);
   close(pipeFds[0]);
   const pid_t pid =
-      Spawn(loja.Program(), {loja.Program()}, Loja::Environment("C.UTF-8"), {.err = pipeFds[1]});
+      Spawn(loja.Program(), {loja.Program()}, Loja::Environment(), {.err = pipeFds[1]});
   close(pipeFds[1]);
   ASSERT_GT(pid, 0);
   int status = 0;

@@ -1,16 +1,18 @@
-// The quote window as the program shows it, then one "Atenção" box from a
-// 250 ms timer, then the end. Exit code 0 only when the events came in the
-// order show, timer, destroy.
+// The quote window as the program shows it, then one box from a 250 ms
+// timer, captioned "Atenção" or the first argument (UTF-8), then the end.
+// Exit code 0 only when the events came in the order show, timer, destroy.
 #include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 
 namespace {
 
 std::vector<std::string> events;
+std::u16string boxCaption = u"Aten\u00e7\u00e3o";
 
 class TSmokeForm : public ui::TForm {
  public:
@@ -32,7 +34,7 @@ class TSmokeForm : public ui::TForm {
       events.push_back("timer");
       ui::Application().MessageBox(
           u"Ocorreram problemas.\r\n\r\nMensagem: Access denied for user 'root'@'localhost'",
-          u"Aten\u00e7\u00e3o", 48);
+          boxCaption, 48);
       ui::Application().Terminate();
     };
     OnDestroy = [] { events.push_back("destroy"); };
@@ -44,8 +46,9 @@ class TSmokeForm : public ui::TForm {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  if (argc > 1) boxCaption = rtl::Utf8ToUtf16(argv[1]);
   ui::Application().Initialize();
   TSmokeForm* form;
   ui::Application().CreateForm(form);

@@ -54,8 +54,9 @@ retry() {
   done
 }
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display number itself and writes it to fd 3; -noreset
+# keeps it from resetting when its last client (xdotool, say) goes.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 # The number is complete once its line ends; then wait until the server
 # answers, so a loaded machine cannot start the program before X is up (it
