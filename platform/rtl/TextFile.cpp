@@ -55,7 +55,10 @@ void SaveLinesToFile(const std::vector<std::u16string>& lines, const std::u16str
   }
   if (fd < 0) FailCreate(path, EEXIST);
 
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  // No fsync: the rename alone keeps readers from a half-written file, and
+  // the record is read as soon as the run ends, so waiting for the disk
+  // (half a millisecond to several on a busy disk) would buy nothing.
+  const bool written = WriteAll(fd, bytes);
   const int writeError = errno;
   if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
     const int error = written ? errno : writeError;
