@@ -98,7 +98,10 @@ Loja::Loja(const std::string& folderName) {
 Loja::~Loja() { fs::remove_all(root_); }
 
 std::vector<std::string> Loja::Environment(const std::vector<std::string>& extra) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  // Sanitizer builds of the program leave the libraries' own leaks unreported.
+  std::vector<std::string> env = {
+      "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
+      "LSAN_OPTIONS=print_suppressions=0:suppressions=" CZ_LSAN_SUPPRESSIONS};
   for (const std::string& entry : extra) {
     const std::string name = entry.substr(0, entry.find('=') + 1);
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });

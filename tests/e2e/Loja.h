@@ -74,8 +74,9 @@ class Loja {
 
   void WriteIni(const std::string& content) const;
 
-  // The environment of a run: PATH and LANG=C.UTF-8, each replaced by an
-  // entry of extra with the same name, then the other entries of extra.
+  // The environment of a run: PATH, LANG=C.UTF-8 and the test suppressions
+  // for LeakSanitizer, each replaced by an entry of extra with the same name,
+  // then the other entries of extra.
   static std::vector<std::string> Environment(const std::vector<std::string>& extra = {});
   // Runs the program in terminal mode under the given locale, with the extra
   // environment entries ("NAME=value"), and waits for it.

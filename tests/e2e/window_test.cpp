@@ -83,10 +83,7 @@ class WindowTest : public ProgramTest {
   }
 
   std::unique_ptr<Running> StartOnScreen(const Loja& loja, const std::string& barcode) {
-    // fontconfig keeps its caches until exit: not a leak of ours.
-    return loja.Start({barcode},
-                      {x_.DisplayEntry(),
-                       "LSAN_OPTIONS=print_suppressions=0:suppressions=" CZ_LSAN_SUPPRESSIONS});
+    return loja.Start({barcode}, {x_.DisplayEntry()});
   }
 
   // Waits up to limit for the run to end.
@@ -228,9 +225,8 @@ TEST(WindowTitles, LegacyTitleIsLatin1OrCompoundTextAndTheEwmhOneUtf8) {
   };
   size_t mapped = 0;
   for (const auto& c : cases) {
-    const pid_t pid = Spawn(CZ_SMOKE_APP, {CZ_SMOKE_APP, c.caption},
-                            {x.DisplayEntry(), "LANG=C.UTF-8",
-                             "LSAN_OPTIONS=print_suppressions=0:suppressions=" CZ_LSAN_SUPPRESSIONS});
+    const pid_t pid =
+        Spawn(CZ_SMOKE_APP, {CZ_SMOKE_APP, c.caption}, Loja::Environment({x.DisplayEntry()}));
     ASSERT_GT(pid, 0);
     Running run(pid, -1);
     mapped += 2;  // the form, then the box
