@@ -3,8 +3,9 @@
 # scratch prefix and checks that it holds exactly the promised files; that
 # each installed header compiles alone and reaches nothing but the installed
 # headers and the C++ standard library; that the installed program starts;
-# that shared libraries carry their SONAME; and that the example builds from it, through the CMake package and
-# through pkg-config, and runs against the throwaway server.
+# that shared libraries carry their SONAME; and that the example builds from
+# it, through the CMake package and through pkg-config, and runs against the
+# throwaway server.
 #   install_test.sh BUILD_DIR WORK_DIR LIBDIR CONFIG VERSION static|shared CXX
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
