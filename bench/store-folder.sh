@@ -13,12 +13,12 @@ program_path() {
   return 1
 }
 
-# make_store DIR PROGRAM PORT [BRANCH]: DIR with a copy of PROGRAM and the
-# sistema_vorn.ini that points it at 127.0.0.1:PORT (the test server's scrambled
-# password) and BRANCH (default 1).
+# make_store DIR PROGRAM PORT [BRANCH] [DATABASE]: DIR with a copy of PROGRAM
+# and the sistema_vorn.ini that points it at 127.0.0.1:PORT (the test server's
+# scrambled password), BRANCH (default 1) and DATABASE (default gerente).
 make_store() {
   mkdir -p "$1"
   cp "$2" "$1/cotacaozelmora"
-  printf '[ip]\nlocal=127.0.0.1:%s\nsenha=3CDD14DA0325CD64C651FD3CF168\n[FilialMatriz]\nCodFisica=%s\n' \
-    "$3" "${4:-1}" >"$1/sistema_vorn.ini"
+  printf '[ip]\nlocal=127.0.0.1:%s\ndatabase=%s\nsenha=3CDD14DA0325CD64C651FD3CF168\n[FilialMatriz]\nCodFisica=%s\n' \
+    "$3" "${5:-gerente}" "${4:-1}" >"$1/sistema_vorn.ini"
 }

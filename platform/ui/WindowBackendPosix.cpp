@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/os/Process.h"
 #include "platform/rtl/FileName.h"
@@ -14,12 +15,15 @@ namespace ui {
 
 namespace {
 
-// Where the module is looked for: beside the executable, then where an
-// installation puts it relative to the executable (the build tree mirrors it).
-std::string ModuleBeside(const std::string& executable, const std::string& relative_folder) {
-  std::string path = executable.substr(0, executable.rfind('/') + 1);
-  if (!relative_folder.empty()) path += relative_folder + "/";
-  return path + CZ_WINDOW_MODULE_NAME;
+// Where the module is looked for: beside the executable, where an
+// installation puts it relative to the executable (the build tree mirrors
+// it), then in the installed module folder, for a program that a store has
+// copied out of its installation into its own folder.
+std::vector<std::string> ModuleCandidates(const std::string& executable) {
+  const std::string folder = executable.substr(0, executable.rfind('/') + 1);
+  return {folder + CZ_WINDOW_MODULE_NAME,
+          folder + CZ_WINDOW_MODULE_DIR "/" CZ_WINDOW_MODULE_NAME,
+          CZ_WINDOW_MODULE_INSTALL_DIR "/" CZ_WINDOW_MODULE_NAME};
 }
 
 }  // namespace
@@ -35,8 +39,8 @@ std::unique_ptr<Backend> OpenWindowBackend() {
   }
   if (!executable) return nullptr;
   // A module once loaded stays loaded: unloading FLTK gains a run nothing.
-  for (const char* folder : {"", CZ_WINDOW_MODULE_DIR}) {
-    void* module = dlopen(ModuleBeside(*executable, folder).c_str(), RTLD_NOW | RTLD_LOCAL);
+  for (const std::string& candidate : ModuleCandidates(*executable)) {
+    void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto open = module ? reinterpret_cast<decltype(&CzOpenWindowBackend1)>(
                                    dlsym(module, "CzOpenWindowBackend1"))
                              : nullptr;
