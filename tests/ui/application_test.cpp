@@ -63,7 +63,9 @@ TEST_F(TerminalApplication, ShowRunsBeforeTheLoopAndTheTimerFiresFromIt) {
   };
   testing::internal::CaptureStderr();
   app.Run();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Aten??o: falhou\n");
+  // The C locale's ASCII on Linux; Windows' ANSI code page, 1252 here.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            testplatform::kWindows ? "Aten\xe7\xe3o: falhou\n" : "Aten??o: falhou\n");
   events.push_back("run returned");
   EXPECT_EQ(events, (std::vector<std::string>{"show", "timer enabled", "timer", "after box",
                                               "destroy", "run returned"}));
