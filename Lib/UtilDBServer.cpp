@@ -8,6 +8,7 @@
 #include "Lib/UtilDB.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/rtl/Text.h"
 
 static_assert(std::numeric_limits<long double>::digits >= 64,
@@ -48,8 +49,7 @@ std::u16string TableStatusStatement(std::u16string_view database, std::u16string
 }
 
 double RoundTo2(long double value) {
-  // roundevenl rounds halves to even whatever the floating-point rounding mode is.
-  const long double hundredths = ::roundevenl(value * 100.0L);
+  const long double hundredths = rtl::RoundHalfEven(value * 100.0L);
   // A whole number of hundredths: zero has no sign, also when reached from below.
   if (hundredths == 0) return 0.0;
   return static_cast<double>(hundredths * 0.01L);

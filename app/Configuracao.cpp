@@ -26,7 +26,7 @@ std::u16string DiretorioDoSistema() {
 }  // namespace
 
 std::u16string ExtractFilePath(const std::u16string& path) {
-  const size_t slash = path.rfind(u'/');
+  const size_t slash = path.find_last_of(os::kPathDelimiters);
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
 }
 

@@ -1,21 +1,19 @@
 // cotacaozelmora BARCODE: quotes one product for the store branch and writes
 // the record to produto.txt beside the executable. The exit code is always 0.
-#include <langinfo.h>
-
 #include <clocale>
 #include <cstdio>
 #include <exception>
 
+#include "app/CommandLine.h"
 #include "app/ucotacaozelmora.h"
 #include "platform/os/StandardStreams.h"
-#include "platform/rtl/CodePage.h"
 #include "platform/ui/Application.h"
 
 int main(int argc, char** argv) {
   os::GuardStandardStreams();
   std::setlocale(LC_ALL, "");
   try {
-    if (argc > 1) CodigoBarras = rtl::CodePage(nl_langinfo(CODESET)).Decode(argv[1]);
+    CodigoBarras = FirstArgument(argc, argv);
     ui::Application().Initialize();
     TForm1* Form1 = nullptr;
     ui::Application().CreateForm(Form1);

@@ -1,6 +1,6 @@
 // Private to the db target: what the connection's deadlines need of the
 // operating system's sockets and name resolver. One implementation per OS
-// (SocketPosix.cpp); the rest of the target stays the same everywhere.
+// (SocketPosix.cpp, SocketWin32.cpp); the rest of the target stays the same everywhere.
 #pragma once
 
 #include <mysql.h>

@@ -1,10 +1,6 @@
 #include "platform/ini/IniFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/rtl/FileName.h"
 #include "platform/rtl/Text.h"
@@ -14,27 +10,6 @@ namespace {
 
 // The profile functions return values through a 2048-character buffer.
 constexpr std::size_t kMaxValueLength = 2047;
-
-std::string ReadFileBytes(const std::u16string& fileName) {
-  const std::optional<std::string> path = rtl::FileNameToBytes(fileName);
-  if (!path) return {};
-  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  const struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    // A file that fails part way (a folder, an I/O error) reads as empty.
-    if (count < 0) return {};
-    if (count == 0) return bytes;
-    bytes.append(buffer, count);
-  }
-}
 
 std::u16string DecodeFile(std::string_view bytes, const rtl::CodePage& ansi) {
   if (bytes.starts_with("\xFF\xFE")) {
@@ -72,7 +47,7 @@ std::u16string NameKey(std::u16string_view name) { return rtl::AsciiLowerCase(rt
 }  // namespace
 
 TIniFile::TIniFile(const std::u16string& fileName, const rtl::CodePage& ansi) {
-  const std::u16string text = DecodeFile(ReadFileBytes(fileName), ansi);
+  const std::u16string text = DecodeFile(rtl::ReadWholeFile(fileName), ansi);
   const std::u16string_view all(text);
   std::size_t start = 0;
   while (start < all.size()) {

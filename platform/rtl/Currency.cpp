@@ -1,10 +1,9 @@
 #include "platform/rtl/Currency.h"
 
-#include <math.h>
-
 #include <limits>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Rounding.h"
 
 namespace rtl {
 
@@ -15,8 +14,7 @@ static_assert(std::numeric_limits<long double>::digits >= 63,
               "Currency::FromDouble needs an extended-precision long double");
 
 Currency Currency::FromDouble(double value) {
-  // roundevenl rounds halves to even whatever the floating-point rounding mode is.
-  const long double scaled = ::roundevenl(static_cast<long double>(value) * 10000.0L);
+  const long double scaled = RoundHalfEven(static_cast<long double>(value) * 10000.0L);
   constexpr long double kLimit = 9223372036854775808.0L;  // 2^63
   if (!(scaled >= -kLimit && scaled < kLimit))
     throw EConvertError(u"Floating point value out of the range of a currency value");

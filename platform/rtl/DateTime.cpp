@@ -1,11 +1,8 @@
 #include "platform/rtl/DateTime.h"
 
-#include <locale.h>
-#include <math.h>
-#include <time.h>
-
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/rtl/Text.h"
 
 namespace rtl {
@@ -51,6 +48,56 @@ void CivilFromDays(std::int64_t days, DateTimeParts& parts) {
   parts.Day = static_cast<std::uint16_t>(day_of_year - (153 * mp + 2) / 5 + 1);
 }
 
+void AppendNumber(std::string& out, int value, int width, bool padded) {
+  const std::string digits = std::to_string(value);
+  if (padded && digits.size() < static_cast<std::size_t>(width))
+    out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+// The strftime conversions that date and time patterns use, in the C locale,
+// by our own code: C libraries disagree on year 0 and on the padding flags.
+// Any other conversion is copied as it stands.
+std::string FormatParts(std::string_view pattern, const DateTimeParts& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      out += pattern[i];
+      continue;
+    }
+    const std::size_t start = i;
+    const bool padded = pattern[i + 1] != '-';
+    if (!padded && ++i + 1 == pattern.size()) {
+      out += pattern.substr(start);
+      break;
+    }
+    const int hour12 = parts.Hour % 12 == 0 ? 12 : parts.Hour % 12;
+    switch (pattern[++i]) {
+      case 'd': AppendNumber(out, parts.Day, 2, padded); break;
+      case 'e':
+        if (padded && parts.Day < 10) out += ' ';
+        AppendNumber(out, parts.Day, 1, false);
+        break;
+      case 'm': AppendNumber(out, parts.Month, 2, padded); break;
+      case 'y': AppendNumber(out, parts.Year % 100, 2, padded); break;
+      case 'Y': AppendNumber(out, parts.Year, 1, false); break;
+      case 'H': AppendNumber(out, parts.Hour, 2, padded); break;
+      case 'I': AppendNumber(out, hour12, 2, padded); break;
+      case 'M': AppendNumber(out, parts.Minute, 2, padded); break;
+      case 'S': AppendNumber(out, parts.Second, 2, padded); break;
+      case 'p': out += parts.Hour < 12 ? "AM" : "PM"; break;
+      case 'D': out += FormatParts("%m/%d/%y", parts); break;
+      case 'F': out += FormatParts("%Y-%m-%d", parts); break;
+      case 'T': out += FormatParts("%H:%M:%S", parts); break;
+      case 'R': out += FormatParts("%H:%M", parts); break;
+      case 'r': out += FormatParts("%I:%M:%S %p", parts); break;
+      case '%': out += '%'; break;
+      default: out += pattern.substr(start, i + 1 - start);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 TDateTime EncodeDate(int year, int month, int day) {
@@ -77,7 +124,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 }
 
 DateTimeParts DecodeDateTime(TDateTime value) {
-  const double ms = ::roundeven(value * static_cast<double>(kMsPerDay));
+  const double ms = RoundHalfEven(value * static_cast<double>(kMsPerDay));
   if (!(ms > -9223372036854775808.0 && ms < 9223372036854775808.0))
     throw EConvertError(u"Invalid date and time value");
   const std::int64_t count = static_cast<std::int64_t>(ms);
@@ -98,31 +145,11 @@ DateTimeParts DecodeDateTime(TDateTime value) {
 
 std::u16string DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
   const DateTimeParts parts = DecodeDateTime(value);
-  tm fields{};
-  fields.tm_year = parts.Year - 1900;
-  fields.tm_mon = parts.Month - 1;
-  fields.tm_mday = parts.Day;
-  fields.tm_hour = parts.Hour;
-  fields.tm_min = parts.Minute;
-  fields.tm_sec = parts.Second;
   std::string pattern = settings.DateFormat;
   if (parts.Hour != 0 || parts.Minute != 0 || parts.Second != 0 || parts.Millisecond != 0)
     pattern += ' ' + settings.TimeFormat;
-  // The patterns are UTF-8; the C locale copies their other bytes unchanged.
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  char text[256];
-  const size_t length = strftime_l(text, sizeof text, pattern.c_str(), &fields, c_locale);
-  return Utf8ToUtf16(std::string_view(text, length));
-}
-
-TDateTime Now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-                        static_cast<int>(now.tv_nsec / 1'000'000));
+  // The patterns are UTF-8; their other bytes are copied unchanged.
+  return Utf8ToUtf16(FormatParts(pattern, parts));
 }
 
 TDateTime Today(const std::function<TDateTime()>& clock) {

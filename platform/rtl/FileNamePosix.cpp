@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
 
 #include "platform/rtl/FileName.h"
 
@@ -52,6 +57,72 @@ std::optional<std::string> FileNameToBytes(std::u16string_view name) {
     bytes.append(reinterpret_cast<const char*>(encoded), size);
   }
   return bytes;
+}
+
+std::string ReadWholeFile(const std::u16string& fileName) {
+  const std::optional<std::string> path = FileNameToBytes(fileName);
+  if (!path) return {};
+  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    // A file that fails part way (a folder, an I/O error) reads as empty.
+    if (count < 0) return {};
+    if (count == 0) return bytes;
+    bytes.append(buffer, count);
+  }
+}
+
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int WriteWholeFile(const std::u16string& path, const std::string& bytes) {
+  const std::optional<std::string> name = FileNameToBytes(path);
+  if (!name) return EINVAL;
+  const std::string& target = *name;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::random_device random;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+    temporary = folder + "." + target.substr(slash + 1) + "." + std::to_string(getpid()) + "." +
+                std::to_string(random());
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+
+  // No fsync: the rename alone keeps readers from a half-written file, and
+  // the record is read as soon as the run ends, so waiting for the disk
+  // (half a millisecond to several on a busy disk) would buy nothing.
+  const bool written = WriteAll(fd, bytes);
+  const int writeError = errno;
+  if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = written ? errno : writeError;
+    unlink(temporary.c_str());
+    return error;
+  }
+  return 0;
 }
 
 }  // namespace rtl

@@ -1,6 +1,7 @@
-// Locale-aware case mapping: ICU's lower-case mapping for the process's
-// default locale (from LC_ALL, LC_MESSAGES or LANG; US English when none is
-// set). Under a Turkish locale "I" becomes U+0131, for instance.
+// Locale-aware case mapping for the process's default locale: on Windows the
+// OS's linguistic lower-casing for the user's locale (LCMapStringEx), on Linux
+// ICU's for the locale from LC_ALL, LC_MESSAGES or LANG (US English when none
+// is set). Under a Turkish locale "I" becomes U+0131, for instance.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/rtl/Text.h"
 
 namespace rtl {
@@ -126,7 +127,7 @@ EVariantOverflowError OverflowError(TVarType source, TVarType target) {
 
 std::int64_t RoundToInt64(double value, TVarType source, TVarType target) {
   if (std::isnan(value)) throw VarCastError(source, target);
-  const double rounded = ::roundeven(value);
+  const double rounded = RoundHalfEven(value);
   if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
     throw OverflowError(source, target);
   return static_cast<std::int64_t>(rounded);

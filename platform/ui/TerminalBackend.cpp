@@ -1,7 +1,5 @@
 // The backend without a display: no windows, timers run from a loop that
 // sleeps until the next deadline, message boxes go to standard error.
-#include <langinfo.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -55,7 +53,7 @@ class TerminalBackend : public Backend {
     line += ": ";
     line += text;
     line += '\n';
-    const std::string bytes = rtl::CodePage(nl_langinfo(CODESET)).Encode(rtl::Utf8ToUtf16(line));
+    const std::string bytes = rtl::CodePage::Terminal().Encode(rtl::Utf8ToUtf16(line));
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
   }

@@ -1,12 +1,7 @@
 #include "tests/e2e/Loja.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "app/Completa.h"
@@ -24,76 +19,18 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
-pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
-            const std::vector<std::string>& environment, StandardStreams streams) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int targets[] = {streams.in, streams.out, streams.err};
-  for (int fd = 0; fd < 3; ++fd) {
-    if (targets[fd] == StandardStreams::kClosed)
-      posix_spawn_file_actions_addclose(&actions, fd);
-    else if (targets[fd] == StandardStreams::kNullDevice)
-      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd ? O_WRONLY : O_RDONLY, 0);
-    else
-      posix_spawn_file_actions_adddup2(&actions, targets[fd], fd);
-  }
-  std::vector<char*> args, env;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-  // The child starts with SIGPIPE at its default, as a caller would leave it.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  const int error =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), env.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
-}
-
-Running::~Running() {
-  if (!Ended()) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (errPipe_ >= 0) close(errPipe_);
-}
-
-bool Running::Ended() {
-  if (status_ || pid_ <= 0) return true;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-  status_ = status;
-  return true;
-}
-
-Outcome Running::Wait() {
-  Outcome outcome;
-  char buffer[4096];
-  for (ssize_t n; errPipe_ >= 0 && (n = read(errPipe_, buffer, sizeof buffer)) > 0;)
-    outcome.standardError.append(buffer, n);
-  int status = 0;
-  if (!status_ && pid_ > 0 && waitpid(pid_, &status, 0) == pid_) status_ = status;
-  if (status_ && WIFEXITED(*status_)) outcome.exitCode = WEXITSTATUS(*status_);
-  return outcome;
-}
-
 Loja::Loja(const std::string& folderName) {
-  std::string pattern = (fs::temp_directory_path() / "cz-loja-XXXXXX").string();
-  root_ = mkdtemp(pattern.data());
-  folder_ = folderName.empty() ? root_ : root_ / folderName;
+  std::random_device random;
+  do root_ = fs::temp_directory_path() / ("cz-loja-" + std::to_string(random()));
+  while (!fs::create_directory(root_));
+  folder_ = folderName.empty() ? root_ : root_ / FolderName(folderName);
   fs::create_directories(folder_);
   fs::copy_file(CZ_PROGRAM, Program());
-  const fs::path module = CZ_WINDOW_MODULE;
-  if (fs::exists(module)) fs::copy_file(module, folder_ / module.filename());
+  const fs::path companion = CZ_PROGRAM_COMPANION;
+  if (fs::exists(companion)) fs::copy_file(companion, folder_ / companion.filename());
 }
+
+fs::path Loja::Program() const { return folder_ / fs::path(CZ_PROGRAM).filename(); }
 
 Loja::~Loja() { fs::remove_all(root_); }
 
@@ -121,23 +58,12 @@ Outcome Loja::Run(const std::vector<std::string>& arguments, const std::string& 
   return Start(arguments, entries)->Wait();
 }
 
-std::unique_ptr<Running> Loja::Start(const std::vector<std::string>& arguments,
-                                     const std::vector<std::string>& environment) const {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::make_unique<Running>(-1, -1);
-  std::vector<std::string> argv = {Program().string()};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid = Spawn(argv[0], argv, Environment(environment), {.err = pipeFds[1]});
-  close(pipeFds[1]);
-  return std::make_unique<Running>(pid, pipeFds[0]);
-}
-
 std::vector<fs::path> Loja::StrayFiles() const {
   std::vector<fs::path> stray;
   for (const auto& entry : fs::directory_iterator(folder_)) {
     const fs::path& path = entry.path();
     if (path != Program() && path != Produto() && path.filename() != "sistema_vorn.ini" &&
-        path.filename() != fs::path(CZ_WINDOW_MODULE).filename())
+        path.filename() != fs::path(CZ_PROGRAM_COMPANION).filename())
       stray.push_back(path);
   }
   return stray;

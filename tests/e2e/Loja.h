@@ -2,8 +2,7 @@
 // sistema_vorn.ini, started with a barcode, its produto.txt read byte by byte.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,38 +22,44 @@ struct Outcome {
 
 std::string ReadFile(const fs::path& path);
 
-// What a child gets as descriptors 0-2: kNullDevice, kClosed or a descriptor.
+// A process and a stream as the OS knows them: a pid and a descriptor on
+// Linux, a process handle and a file handle on Windows.
+using ProcessId = std::intptr_t;
+using Stream = std::intptr_t;
+
+// What a child gets as its standard streams: kNullDevice, kClosed (Linux) or
+// a stream.
 struct StandardStreams {
-  static constexpr int kNullDevice = -1;
-  static constexpr int kClosed = -2;
-  int in = kNullDevice;
-  int out = kNullDevice;
-  int err = kNullDevice;
+  static constexpr Stream kNullDevice = -1;
+  static constexpr Stream kClosed = -2;
+  Stream in = kNullDevice;
+  Stream out = kNullDevice;
+  Stream err = kNullDevice;
 };
 
-// Starts program with argv and exactly the given environment; -1 when it
-// cannot start.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& argv,
-            const std::vector<std::string>& environment, StandardStreams streams = {});
+// Starts program with argv (UTF-8) and exactly the given environment (on
+// Windows the test's own); -1 when it cannot start.
+ProcessId Spawn(const std::string& program, const std::vector<std::string>& argv,
+                const std::vector<std::string>& environment, StandardStreams streams = {});
 
 // A started run of the program, standard error on a pipe. Destroying it
 // kills and collects a run that has not ended.
 class Running {
  public:
-  Running(pid_t pid, int errPipe) : pid_(pid), errPipe_(errPipe) {}
+  Running(ProcessId pid, Stream errPipe) : pid_(pid), errPipe_(errPipe) {}
   ~Running();
   Running(const Running&) = delete;
   Running& operator=(const Running&) = delete;
 
-  pid_t Pid() const { return pid_; }
+  ProcessId Pid() const { return pid_; }
   // True once the program has ended (collected then); never blocks.
   bool Ended();
   // Waits for the end and reads standard error whole.
   Outcome Wait();
 
  private:
-  pid_t pid_;
-  int errPipe_;
+  ProcessId pid_;
+  Stream errPipe_;
   std::optional<int> status_;
 };
 
@@ -62,14 +67,15 @@ class Running {
 // module when it is built, beside them what the test writes.
 class Loja {
  public:
-  // folderName: the bytes of the folder's last component, when it matters.
+  // folderName: the folder's last component when it matters (its bytes on
+  // Linux, UTF-8 on Windows).
   explicit Loja(const std::string& folderName = "");
   ~Loja();
   Loja(const Loja&) = delete;
   Loja& operator=(const Loja&) = delete;
 
   const fs::path& Folder() const { return folder_; }
-  fs::path Program() const { return folder_ / "cotacaozelmora"; }
+  fs::path Program() const;
   fs::path Produto() const { return folder_ / "produto.txt"; }
 
   void WriteIni(const std::string& content) const;
@@ -95,6 +101,9 @@ class Loja {
   fs::path root_;
   fs::path folder_;
 };
+
+// A folder's name given as the test writes it (its bytes on Linux, UTF-8 on Windows).
+fs::path FolderName(const std::string& name);
 
 // A sistema_vorn.ini reaching 127.0.0.1:port with the password scrambled as
 // the store system stores it.

@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "cz-ini-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    do path_ = fs::temp_directory_path() / ("cz-ini-" + std::to_string(random()));
+    while (!fs::create_directory(path_));
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -30,7 +30,7 @@ class TempFolder {
 
   std::u16string Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return rtl::Utf8ToUtf16((path_ / name).string());
+    return (path_ / name).u16string();
   }
 
  private:

@@ -173,7 +173,7 @@ TEST_F(SetDefaultValueFieldsTest, WritesTheDeclaredDefaultsOfANewRecord) {
 }
 
 TEST_F(SetDefaultValueFieldsTest, NumbersAreReadAsTheServerWritesThem) {
-  if (!kBrazilian) GTEST_SKIP() << "pt_BR locale sources missing (locales package)";
+  if (!kBrazilian) GTEST_SKIP() << testlocale::kNoBrazilianLocale;
   ASSERT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
   Database().Exec(
       u"CREATE TABLE numeros ("

@@ -1,10 +1,6 @@
 // The server inspections against the throwaway MariaDB, and against a port
 // where no server listens.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -13,6 +9,7 @@
 #include "Lib/UtilDB.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
+#include "tests/support/Listeners.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -135,31 +132,8 @@ TEST_F(TableSizes, TheDatabaseNameIsOneIdentifier) {
   EXPECT_EQ(TUtilDB::GetSizeTableMB(Connection(), u"tamanho_um"), 0);
 }
 
-// A loopback port that is bound but not listening: connections are refused.
-class RefusingPort {
- public:
-  RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      throw std::runtime_error("cannot bind on 127.0.0.1");
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { close(fd_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int Port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
-
 TEST(ServerInspectionUnreachable, NeutralResultsOrThePrefixedMessage) {
-  const RefusingPort port;
+  const testsupport::RefusingPort port;
   db::TUniConnection connection;
   connection.Server = u"127.0.0.1";
   connection.Port = port.Port();

@@ -276,10 +276,10 @@ TEST_F(ServiceControl, IsServiceRunningIsFalseWhenTheStateCannotBeRead) {
 
 TEST_F(ServiceControl, OpeningFailuresRaiseTheOsErrorAndCloseWhatWasOpened) {
   manager_.hosts[u"A"] = {};
-  EXPECT_OS_ERROR(IsRunning(u"A", u"MySql"), 2);
+  EXPECT_OS_ERROR(IsRunning(u"A", u"MySql"), ENOENT);
   EXPECT_EQ(log_, (Log{"open manager A", "open service A/MySql rights 4", "close manager A"}));
   log_.clear();
-  EXPECT_OS_ERROR(Start(u"B", u"MySql"), 113);
+  EXPECT_OS_ERROR(Start(u"B", u"MySql"), EHOSTUNREACH);
   EXPECT_EQ(log_, (Log{"open manager B"}));
 }
 
@@ -293,7 +293,7 @@ TEST_F(ServiceControl, StartServiceUtilStartsAndThenWaitsFiveSeconds) {
 
 TEST_F(ServiceControl, StartingARunningServiceIsRefusedWithoutWaiting) {
   manager_.hosts[u"A"] = {{u"MySql", {State::kRunning}}};
-  EXPECT_OS_ERROR(Start(u"A", u"MySql"), 114);
+  EXPECT_OS_ERROR(Start(u"A", u"MySql"), EALREADY);
   EXPECT_EQ(log_, (Log{"open manager A", "open service A/MySql rights 20", "start A",
                        "close service A/MySql", "close manager A"}));
 }

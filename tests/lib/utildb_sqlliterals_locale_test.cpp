@@ -11,7 +11,7 @@ namespace {
 const bool kBrazilian = testlocale::UseBrazilianLocale();
 
 TEST(SqlLiteralsUnderADecimalCommaLocale, NumbersKeepTheDecimalPoint) {
-  if (!kBrazilian) GTEST_SKIP() << "pt_BR locale sources missing (locales package)";
+  if (!kBrazilian) GTEST_SKIP() << testlocale::kNoBrazilianLocale;
   ASSERT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
   EXPECT_EQ(TUtilDB::FloatToStrEx(1234.5), u"1234.5");
   EXPECT_EQ(TUtilDB::FloatToStrEx(-1.5e-7), u"-1.5E-7");

@@ -4,11 +4,14 @@
 
 namespace {
 
+// Only on Linux does the locale's codeset stand in for the ANSI code page.
+#ifndef _WIN32
 TEST(CodePage, AsciiLocaleStandsInAsWindows1252) {
   EXPECT_EQ(rtl::AnsiCodePageNameForCodeset("ANSI_X3.4-1968"), "windows-1252");
   EXPECT_EQ(rtl::AnsiCodePageNameForCodeset("UTF-8"), "UTF-8");
   EXPECT_EQ(rtl::AnsiCodePageNameForCodeset("ISO-8859-15"), "ISO-8859-15");
 }
+#endif
 
 TEST(CodePage, Windows1252ReplacesMissingCharactersWithQuestionMark) {
   const rtl::CodePage cp("windows-1252");

@@ -13,7 +13,7 @@ namespace {
 const bool kBrazilian = testlocale::UseBrazilianLocale();
 
 TEST(FormatSettings, ProcessSettingsComeFromTheUsersLocale) {
-  if (!kBrazilian) GTEST_SKIP() << "pt_BR locale sources missing (locales package)";
+  if (!kBrazilian) GTEST_SKIP() << testlocale::kNoBrazilianLocale;
   EXPECT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
   EXPECT_EQ(rtl::FloatToStr(1234.5), u"1234,5");
   EXPECT_EQ(rtl::VarToUnicodeString(rtl::Variant(-0.25)), u"-0,25");
@@ -31,8 +31,11 @@ TEST(FormatSettings, FromLocale) {
   const rtl::TFormatSettings missing = rtl::TFormatSettings::FromLocale("xx_NOWHERE.UTF-8");
   EXPECT_EQ(missing.DecimalSeparator, u'.');
 
-  if (!kBrazilian) GTEST_SKIP() << "pt_BR locale sources missing (locales package)";
-  const rtl::TFormatSettings brazil = rtl::TFormatSettings::FromLocale("pt_BR.UTF-8");
+  // Windows has every locale and names it by its language tag; on Linux it
+  // is the private build.
+  if (!testplatform::kWindows && !kBrazilian) GTEST_SKIP() << testlocale::kNoBrazilianLocale;
+  const rtl::TFormatSettings brazil =
+      rtl::TFormatSettings::FromLocale(testplatform::kWindows ? "pt-BR" : "pt_BR.UTF-8");
   EXPECT_EQ(brazil.DecimalSeparator, u',');
   EXPECT_EQ(brazil.DateFormat, "%d/%m/%Y");
   EXPECT_EQ(rtl::DateTimeToStr(45366, brazil), u"15/03/2024");

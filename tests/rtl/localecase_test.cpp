@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "tests/support/Platform.h"
 
 namespace {
 
 // Set before anything asks ICU for its default locale.
-const bool kNoLocale =
-    unsetenv("LC_ALL") == 0 && unsetenv("LC_MESSAGES") == 0 && unsetenv("LANG") == 0;
+const bool kNoLocale = testplatform::UnsetEnv("LC_ALL") && testplatform::UnsetEnv("LC_MESSAGES") &&
+                       testplatform::UnsetEnv("LANG");
 
 TEST(LocaleCase, LowerCasesEveryLetterOfTheText) {
   ASSERT_TRUE(kNoLocale);
@@ -23,8 +23,9 @@ TEST(LocaleCase, LowerCasesEveryLetterOfTheText) {
       {u"P\u00c3O DE A\u00c7\u00DACAR 1/2", u"p\u00e3o de a\u00e7\u00facar 1/2"},
       {u"\u0394\u0395\u039b\u03a4\u0391", u"\u03b4\u03b5\u03bb\u03c4\u03b1"},
       {u"TIME", u"time"},
-      // Capital I with dot above becomes i and a combining dot: one unit more.
-      {u"\u0130X", u"i\u0307x"},
+      // Capital I with dot above: ICU keeps the dot as a combining mark (one
+      // unit more), Windows' linguistic casing drops it.
+      {u"\u0130X", testplatform::kWindows ? u"ix" : u"i\u0307x"},
       {u"\U0001D400\U00010400", u"\U0001D400\U00010428"},  // outside the BMP
       {u"\xd800 lone", u"\xd800 lone"},
   };

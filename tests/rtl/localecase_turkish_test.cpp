@@ -3,16 +3,17 @@
 // the environment even when the C library lacks it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/rtl/LocaleCase.h"
+#include "tests/support/Platform.h"
 
 namespace {
 
 // Set before anything asks ICU for its default locale.
-const bool kTurkish = setenv("LC_ALL", "tr_TR.UTF-8", 1) == 0;
+const bool kTurkish = testplatform::SetEnv("LC_ALL", "tr_TR.UTF-8");
 
 TEST(LocaleCaseTurkish, CapitalIHasNoDot) {
+  // Windows takes the user's locale from the system, never from the process.
+  if (testplatform::kWindows) GTEST_SKIP() << "a Windows process cannot switch its user locale";
   ASSERT_TRUE(kTurkish);
   EXPECT_EQ(rtl::AnsiLowerCase(u"TIME"), u"t\u0131me");
   EXPECT_EQ(rtl::AnsiLowerCase(u"T\u0130ME"), u"time");

@@ -1,5 +1,7 @@
 // A locale built with localedef into a private folder for the life of the
 // test process, so tests can run under a locale the machine does not have.
+// Linux only: a Windows process cannot switch its user locale, so there these
+// say no and the tests that need the locale are skipped.
 #pragma once
 
 #include <stdlib.h>
@@ -7,7 +9,21 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/Platform.h"
+
 namespace testlocale {
+
+// Why a test that needs the Brazilian locale is skipped.
+inline constexpr const char* kNoBrazilianLocale =
+    testplatform::kWindows ? "a Windows process cannot switch its user locale"
+                           : "pt_BR locale sources missing (locales package)";
+
+#ifdef _WIN32
+inline bool BuildPrivateLocale(const std::string&, const std::string&, const std::string&) {
+  return false;
+}
+inline bool UseBrazilianLocale() { return false; }
+#else
 
 // Builds name (e.g. "pt_BR.UTF-8" from the sources "pt_BR" and charmap
 // "UTF-8") and points LOCPATH at it. False when the locale sources (the
@@ -41,12 +57,15 @@ inline bool UseBrazilianLocale() {
   return BuildPrivateLocale("pt_BR", "UTF-8", "pt_BR.UTF-8") &&
          setenv("LC_ALL", "pt_BR.UTF-8", 1) == 0;
 }
+#endif
 
 }  // namespace testlocale
 
 // glibc's newlocale keeps the parsed LOCPATH list for ever; that is no leak of
 // ours, so the leak checker of sanitizer builds is told to ignore it. Include
 // this header in one file of a test program only.
+#ifndef _WIN32
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
   return "leak:__argz_add_sep\n";
 }
+#endif

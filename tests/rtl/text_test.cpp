@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "tests/support/ExpectThrow.h"
+#include "tests/support/Platform.h"
 
 namespace {
 
@@ -52,7 +53,16 @@ TEST(Exception, OSErrorTexts) {
   EXPECT_EQ(rtl::OSError(0).Message(), u"A call to an OS function failed");
   const rtl::EOSError error = rtl::OSError(2);
   EXPECT_EQ(error.Code(), 2);
-  EXPECT_EQ(error.Message(), u"System Error.  Code: 2.\r\nNo such file or directory");
+  if (testplatform::kWindows) {
+    // Code 2 is ERROR_FILE_NOT_FOUND, whose text each Windows words its own way.
+    const std::u16string head = u"System Error.  Code: 2.\r\n";
+    ASSERT_TRUE(error.Message().starts_with(head)) << error.what();
+    const std::u16string text = error.Message().substr(head.size());
+    EXPECT_FALSE(text.empty());
+    EXPECT_GT(text.back(), u' ') << "no line break after the system's text";
+  } else {
+    EXPECT_EQ(error.Message(), u"System Error.  Code: 2.\r\nNo such file or directory");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "tests/support/TestDatabase.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +55,8 @@ void Configure(db::TUniConnection& connection, const Server& server,
 ScratchDatabase::ScratchDatabase(const Server& server) {
   static std::atomic<int> counter{0};
   std::random_device random;
-  name_ = u"t_" + rtl::IntToStr(getpid()) + u"_" + rtl::IntToStr(counter++) + u"_" +
+  // Random enough that test programs running at once never share a name.
+  name_ = u"t_" + rtl::IntToStr(random()) + u"_" + rtl::IntToStr(counter++) + u"_" +
           rtl::IntToStr(random() % 100000);
   Configure(connection_, server, u"");
   connection_.Connect();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Platform.h"
+
 namespace {
 
 std::vector<std::string> events;
@@ -29,7 +31,7 @@ class TwoTimerForm : public ui::TForm {
 class TerminalApplication : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");
+    testplatform::UnsetEnv("DISPLAY");
     events.clear();
   }
 
@@ -61,7 +63,9 @@ TEST_F(TerminalApplication, ShowRunsBeforeTheLoopAndTheTimerFiresFromIt) {
   };
   testing::internal::CaptureStderr();
   app.Run();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Aten??o: falhou\n");
+  // The C locale's ASCII on Linux; Windows' ANSI code page, 1252 here.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            testplatform::kWindows ? "Aten\xe7\xe3o: falhou\n" : "Aten??o: falhou\n");
   events.push_back("run returned");
   EXPECT_EQ(events, (std::vector<std::string>{"show", "timer enabled", "timer", "after box",
                                               "destroy", "run returned"}));
@@ -173,7 +177,7 @@ TEST_F(TerminalApplication, FirstFormIsMainAndFormsAreDestroyedLastFirst) {
 }
 
 TEST(Application, FormsDestroyedOnceWhetherOrNotRunRan) {
-  unsetenv("DISPLAY");
+  testplatform::UnsetEnv("DISPLAY");
   for (const bool run : {false, true}) {
     int destroyed = 0;
     {
@@ -190,20 +194,29 @@ TEST(Application, FormsDestroyedOnceWhetherOrNotRunRan) {
 TEST(Application, UnusableDisplayFallsBackToTheTerminal) {
   for (const char* display : {static_cast<const char*>(nullptr), ":64999"}) {
     if (display)
-      setenv("DISPLAY", display, 1);
+      testplatform::SetEnv("DISPLAY", display);
     else
-      unsetenv("DISPLAY");
+      testplatform::UnsetEnv("DISPLAY");
     ui::TApplication app;
     app.Initialize();
     testing::internal::CaptureStderr();
     app.MessageBox(u"x", u"c", 48);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "c: x\n") << (display ? display : "unset");
   }
-  unsetenv("DISPLAY");
+  testplatform::UnsetEnv("DISPLAY");
 }
 
 TEST(Application, MessageBoxOnStandardErrorInTheLocaleCharset) {
-  unsetenv("DISPLAY");
+  testplatform::UnsetEnv("DISPLAY");
+  if (testplatform::kWindows) {
+    // Windows writes standard error in its ANSI code page (1252 here),
+    // whatever the C locale.
+    ui::TApplication app;
+    testing::internal::CaptureStderr();
+    app.MessageBox(u"Linha 1\r\nFim \u20ac", u"Aten\u00e7\u00e3o", 48);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Aten\xe7\xe3o: Linha 1\nFim \x80\n");
+    return;
+  }
   const struct {
     const char* locale;
     std::u16string text;
@@ -229,8 +242,13 @@ TEST(Application, MessageBoxOnStandardErrorInTheLocaleCharset) {
 TEST(Application, ExeNameIsTheFullPathOfTheRunningProgram) {
   const std::u16string name = ui::TApplication().ExeName();
   ASSERT_FALSE(name.empty());
-  EXPECT_EQ(name.front(), u'/');
-  EXPECT_TRUE(name.ends_with(u"/ui_application_test"));
+  if (testplatform::kWindows) {
+    EXPECT_EQ(name.substr(1, 2), u":\\");  // a drive's root ("Z:\\" under Wine)
+    EXPECT_TRUE(name.ends_with(u"\\ui_application_test.exe"));
+  } else {
+    EXPECT_EQ(name.front(), u'/');
+    EXPECT_TRUE(name.ends_with(u"/ui_application_test"));
+  }
 }
 
 TEST(Form, LabelsAreListedWhileTheyLive) {

@@ -1,7 +1,8 @@
 // Service control: a small seam over the machine's service manager, shaped
 // after the calls the service operations make (open the manager of a host,
 // open a service, read its state, start it, close, last error). The system
-// backend is systemd over D-Bus; tests put a fake behind the same interface.
+// backend is Windows' service control manager, on Linux systemd over D-Bus;
+// tests put a fake behind the same interface.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +44,13 @@ class ServiceManager {
   // Asks an open service to start, without arguments. False when the request
   // is refused, among others because the service already runs (LastError()).
   virtual bool Start(Handle& service) = 0;
-  // The errno-style code of the last failure reported by this object.
+  // The system's code of the last failure reported by this object
+  // (GetLastError on Windows, errno-style on Linux).
   virtual int LastError() const = 0;
 };
 
-// The system's service manager: systemd over D-Bus. The empty host is the
+// The system's service manager. Windows: the service control manager of the
+// host (the empty host is this computer). Linux: systemd over D-Bus; the empty host is the
 // local system bus (DBUS_SYSTEM_BUS_ADDRESS when set); any other host is
 // reached with sd-bus's remote transport (ssh to the host). A service name
 // maps to the unit of that name lower-cased (A-Z only) plus ".service";

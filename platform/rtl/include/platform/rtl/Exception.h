@@ -37,7 +37,8 @@ class EVariantOverflowError : public EVariantTypeCastError {
   using EVariantTypeCastError::EVariantTypeCastError;
 };
 
-// An operating-system call failed; Code() is the errno-style code.
+// An operating-system call failed; Code() is the system's code (errno on
+// Linux, GetLastError on Windows).
 class EOSError : public Exception {
  public:
   EOSError(int code, std::u16string message) : Exception(std::move(message)), code_(code) {}

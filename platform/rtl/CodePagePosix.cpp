@@ -46,6 +46,8 @@ const CodePage& CodePage::Ansi() {
   return ansi;
 }
 
+CodePage CodePage::Terminal() { return CodePage(nl_langinfo(CODESET)); }
+
 CodePage::CodePage(const std::string& name) : converter_(std::make_unique<Converter>()) {
   UErrorCode status = U_ZERO_ERROR;
   converter_->handle = ucnv_open(name.c_str(), &status);

@@ -92,6 +92,9 @@ std::u16string ExecutablePath(const std::string& link, std::string target) {
 
 }  // namespace
 
+// A backslash is an ordinary character in a Linux file name.
+const std::u16string_view kPathDelimiters = u"/";
+
 std::vector<ProcessEntry> ProcessSnapshot() {
   std::vector<std::uint32_t> ids;
   {
