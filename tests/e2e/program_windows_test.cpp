@@ -22,22 +22,27 @@ std::string OnStandardError(const std::string& utf8) {
   return out;
 }
 
-TEST_F(ProgramTest, RecordInTheAnsiCodePageInAFolderWithAccents) {
+// In a folder with accents, and in one whose name the ANSI code page cannot
+// write at all: every path goes through the wide APIs.
+TEST_F(ProgramTest, RecordInTheAnsiCodePageInFoldersNamedOutsideIt) {
   Product(1, u"7891000100103", u"20.00, 10, 15.90, CURDATE() + INTERVAL 1 DAY, NULL",
           u"'P\u00c3O DE A\u00c7\u00daCAR \u20ac \u4e2d'", u"'LAB\u00d3RIO \u0141'");
-  Loja loja("loja-a\xc3\xa7\xc3\xa3o");
-  loja.WriteIni(IniFor("1"));
-  const Outcome outcome = loja.Run({"7891000100103"});
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.standardError, "");
   // Windows-1252 through the OS: "中" has no byte and becomes "?", "Ł" is
   // best-fitted to "L".
   const std::string descricao = "P\xc3O DE A\xc7\xda" "CAR \x80 ?";
   const std::string labora = "LAB\xd3RIO L";
-  EXPECT_EQ(loja.Record(), "7891000100103" + descricao + std::string(90 - descricao.size(), ' ') +
-                               labora + std::string(25 - labora.size(), ' ') +
-                               "000000001800" "000000001590" "0" "\r\n");
-  EXPECT_EQ(loja.StrayFiles(), std::vector<fs::path>{});
+  for (const char* folder : {"loja-a\xc3\xa7\xc3\xa3o", "loja-\xe4\xb8\xad\xce\xb1"}) {
+    Loja loja(folder);
+    loja.WriteIni(IniFor("1"));
+    const Outcome outcome = loja.Run({"7891000100103"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.standardError, "") << folder;
+    EXPECT_EQ(loja.Record(), "7891000100103" + descricao + std::string(90 - descricao.size(), ' ') +
+                                 labora + std::string(25 - labora.size(), ' ') +
+                                 "000000001800" "000000001590" "0" "\r\n")
+        << folder;
+    EXPECT_EQ(loja.StrayFiles(), std::vector<fs::path>{}) << folder;
+  }
 }
 
 // The statement carries the argument exactly; the record the OS's

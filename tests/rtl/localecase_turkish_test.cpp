@@ -3,17 +3,22 @@
 // the environment even when the C library lacks it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/rtl/LocaleCase.h"
 #include "tests/support/Platform.h"
 
 namespace {
 
 // Set before anything asks ICU for its default locale.
-const bool kTurkish = testplatform::SetEnv("LC_ALL", "tr_TR.UTF-8");
+// Windows takes the user's locale from outside the process: the test runner
+// starts it under the Turkish one (Wine reads LC_ALL when a process starts).
+const bool kTurkish = testplatform::kWindows
+                          ? std::getenv("LC_ALL") && std::string(std::getenv("LC_ALL")) == "tr_TR.UTF-8"
+                          : testplatform::SetEnv("LC_ALL", "tr_TR.UTF-8");
 
 TEST(LocaleCaseTurkish, CapitalIHasNoDot) {
-  // Windows takes the user's locale from the system, never from the process.
-  if (testplatform::kWindows) GTEST_SKIP() << "a Windows process cannot switch its user locale";
   ASSERT_TRUE(kTurkish);
   EXPECT_EQ(rtl::AnsiLowerCase(u"TIME"), u"t\u0131me");
   EXPECT_EQ(rtl::AnsiLowerCase(u"T\u0130ME"), u"time");

@@ -1,7 +1,8 @@
 // A locale built with localedef into a private folder for the life of the
 // test process, so tests can run under a locale the machine does not have.
-// Linux only: a Windows process cannot switch its user locale, so there these
-// say no and the tests that need the locale are skipped.
+// Linux only: a Windows process cannot switch its user locale; there the test
+// runner starts the test under it (Wine reads LC_ALL when a process starts),
+// and these say whether it did.
 #pragma once
 
 #include <stdlib.h>
@@ -15,14 +16,17 @@ namespace testlocale {
 
 // Why a test that needs the Brazilian locale is skipped.
 inline constexpr const char* kNoBrazilianLocale =
-    testplatform::kWindows ? "a Windows process cannot switch its user locale"
+    testplatform::kWindows ? "not started under the pt_BR user locale (LC_ALL under Wine)"
                            : "pt_BR locale sources missing (locales package)";
 
 #ifdef _WIN32
 inline bool BuildPrivateLocale(const std::string&, const std::string&, const std::string&) {
   return false;
 }
-inline bool UseBrazilianLocale() { return false; }
+inline bool UseBrazilianLocale() {
+  const char* locale = std::getenv("LC_ALL");
+  return locale && std::string(locale).starts_with("pt_BR");
+}
 #else
 
 // Builds name (e.g. "pt_BR.UTF-8" from the sources "pt_BR" and charmap

@@ -31,7 +31,8 @@ class CodePage {
   // on Windows the OS's conversion decides, best fit included ("Ł" gives "L").
   // In UTF-8 lone surrogates become U+FFFD.
   std::string Encode(std::u16string_view text) const;
-  // Bytes the code page does not map become U+FFFD.
+  // Bytes the code page does not map become U+FFFD on Linux; on Windows the
+  // OS decides (1252 gives 0x81 as U+0081).
   std::u16string Decode(std::string_view bytes) const;
 
  private:
