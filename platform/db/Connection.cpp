@@ -98,10 +98,13 @@ MYSQL* NewHandle() {
   return handle;
 }
 
-// The numeric addresses of host. The lookup runs on a thread of its own so
-// that silent name servers cost no more than the time left; when deadline
-// comes first the thread is left to finish alone and drops its answer.
+// The numeric addresses of host. A numeric host is its own answer. A name is
+// looked up on a thread of its own so that silent name servers cost no more
+// than the time left; when deadline comes first the thread is left to finish
+// alone and drops its answer.
 std::vector<std::string> Resolve(const std::string& host, Deadline deadline) {
+  if (ResolvedHost numeric = ParseNumericHost(host); numeric.error == 0 && !numeric.addresses.empty())
+    return std::move(numeric.addresses);
   struct Lookup {
     std::mutex mutex;
     std::condition_variable done;

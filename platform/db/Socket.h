@@ -1,6 +1,6 @@
 // Private to the db target: what the connection's deadlines need of the
-// operating system's sockets and name resolver. One implementation per OS
-// (SocketPosix.cpp, SocketWin32.cpp); the rest of the target stays the same everywhere.
+// operating system's sockets (SocketPosix.cpp, SocketWin32.cpp) and name
+// resolver (Resolver.cpp, the same calls everywhere).
 #pragma once
 
 #include <mysql.h>
@@ -19,6 +19,9 @@ struct ResolvedHost {
   int error = 0;                       // the resolver's own code; 0 on success
   std::vector<std::string> addresses;  // numeric, in the resolver's order
 };
+
+// host when it is a numeric IPv4 or IPv6 address; asks no name server.
+ResolvedHost ParseNumericHost(const std::string& host);
 
 // Looks host up for TCP. Blocks for as long as the name servers take.
 ResolvedHost ResolveHost(const std::string& host);

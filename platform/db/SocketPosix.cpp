@@ -1,8 +1,4 @@
-#include <netdb.h>
 #include <poll.h>
-#include <sys/socket.h>
-
-#include <algorithm>
 
 #include "platform/db/Socket.h"
 
@@ -22,26 +18,5 @@ int PollSocket(my_socket socket, int waitFor, int timeoutMs) {
   // A closed or failed socket: let the client try and meet the error itself.
   return ready ? ready : waitFor & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
 }
-
-ResolvedHost ResolveHost(const std::string& host) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  ResolvedHost result;
-  result.error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-    char text[NI_MAXHOST];
-    if (getnameinfo(entry->ai_addr, entry->ai_addrlen, text, sizeof text, nullptr, 0,
-                    NI_NUMERICHOST) == 0 &&
-        std::find(result.addresses.begin(), result.addresses.end(), text) == result.addresses.end())
-      result.addresses.emplace_back(text);
-  }
-  if (found) freeaddrinfo(found);
-  return result;
-}
-
-const int kResolverNoAnswer = EAI_AGAIN;
 
 }  // namespace db

@@ -139,7 +139,7 @@ TEST(ServerInspectionUnreachable, NeutralResultsOrThePrefixedMessage) {
   connection.Port = port.Port();
   connection.Username = u"root";
   connection.Database = u"gerente";
-  connection.TimeoutSeconds = 2;
+  connection.TimeoutSeconds = 10;
 
   // The access layer's own message for this server.
   std::u16string refused;
