@@ -62,6 +62,9 @@ class Backend {
 // loads and opens it; nullptr otherwise, never ending the process.
 std::unique_ptr<Backend> OpenWindowBackend();
 std::unique_ptr<Backend> MakeTerminalBackend();
+// The terminal backend's message box: "caption: text" and a line break on
+// standard error, in the terminal's charset.
+void WriteMessageToStandardError(std::string_view text, std::string_view caption);
 
 // Runs the timer's handler; a copy, so the handler may replace OnTimer.
 inline void FireTimer(const TTimer& timer) {

@@ -49,13 +49,7 @@ class TerminalBackend : public Backend {
   void Wake() override {}
 
   void MessageBox(std::string_view text, std::string_view caption) override {
-    std::string line(caption);
-    line += ": ";
-    line += text;
-    line += '\n';
-    const std::string bytes = rtl::CodePage::Terminal().Encode(rtl::Utf8ToUtf16(line));
-    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-    std::fflush(stderr);
+    WriteMessageToStandardError(text, caption);
   }
 
  private:
@@ -72,6 +66,16 @@ class TerminalBackend : public Backend {
 };
 
 }  // namespace
+
+void WriteMessageToStandardError(std::string_view text, std::string_view caption) {
+  std::string line(caption);
+  line += ": ";
+  line += text;
+  line += '\n';
+  const std::string bytes = rtl::CodePage::Terminal().Encode(rtl::Utf8ToUtf16(line));
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
 
 std::unique_ptr<Backend> MakeTerminalBackend() { return std::make_unique<TerminalBackend>(); }
 

@@ -2,18 +2,25 @@
 # Runs a window program under a private Xvfb, waits for its "Atenção" message
 # box, keeps a screenshot, presses Return and checks the exit code is 0.
 #
-#   window_smoke.sh [--window WxH] [--shot FILE.png] PROGRAM [ARGS...]
+#   window_smoke.sh [--window WxH] [--at X,Y] [--no-box] [--shot FILE.png] PROGRAM [ARGS...]
 #
 # --window: a visible window of that size must be up when the box shows.
+# --at:     and at that position.
+# --no-box: no box is waited for: the screenshot is taken once the window is
+#           up, and the program must end by itself.
 # --shot:   where to keep the screenshot (default: a temporary file, printed).
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 
 window_size=
+position=
+box_expected=1
 shot=
 while (($#)); do
   case $1 in
     --window) window_size=$2; shift 2 ;;
+    --at) position=$2; shift 2 ;;
+    --no-box) box_expected=; shift ;;
     --shot) shot=$2; shift 2 ;;
     *) break ;;
   esac
@@ -71,19 +78,28 @@ program_pid=$!
 
 # xdotool cannot match non-ASCII patterns; the title is checked whole below.
 find_box() { box=$(xdotool search --onlyvisible --name '^Aten' 2>/dev/null | head -n1) && [[ -n $box ]]; }
-retry 20 find_box || fail "no message box appeared"
-title=$(xdotool getwindowname "$box")
-[[ $title == "Atenção" ]] || fail "message box title is '$title'"
-echo "message box: window $box, title '$title'"
-
-if [[ -n $window_size ]]; then
+find_window() {
   found=
   for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
     geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/^ *Geometry: //p')
     [[ $geometry == "$window_size" ]] && found=$id
   done
-  [[ -n $found ]] || fail "no visible ${window_size} window"
-  echo "window: $found, $window_size, at $(xdotool getwindowgeometry "$found" | sed -n 's/^ *Position: //p')"
+  [[ -n $found ]]
+}
+if [[ -n $box_expected ]]; then
+  retry 30 find_box || fail "no message box appeared"
+  title=$(xdotool getwindowname "$box")
+  [[ $title == "Atenção" ]] || fail "message box title is '$title'"
+  echo "message box: window $box, title '$title'"
+fi
+
+if [[ -n $window_size ]]; then
+  # Without a box to wait for, the window is caught while the run lasts.
+  if [[ -n $box_expected ]]; then find_window; else retry 30 find_window; fi ||
+    fail "no visible ${window_size} window"
+  at=$(xdotool getwindowgeometry "$found" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+  echo "window: $found, $window_size, at $at"
+  [[ -z $position || $at == "$position" ]] || fail "window at $at, not at $position"
 fi
 
 if command -v xwd >/dev/null && command -v convert >/dev/null; then
@@ -92,8 +108,8 @@ if command -v xwd >/dev/null && command -v convert >/dev/null; then
   echo "screenshot: $shot"
 fi
 
-xdotool windowfocus "$box" key Return
-retry 10 eval '! kill -0 "$program_pid" 2>/dev/null' || fail "program still running after Return"
+[[ -z $box_expected ]] || xdotool windowfocus "$box" key Return
+retry 10 eval '! kill -0 "$program_pid" 2>/dev/null' || fail "program did not end by itself"
 status=0
 wait "$program_pid" || status=$?
 program_pid=
