@@ -1,6 +1,8 @@
 // Runs of the program as Windows processes (under Wine, in the test's own prefix).
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/rtl/Text.h"
 #include "tests/e2e/Loja.h"
 
@@ -77,13 +79,21 @@ bool Running::Ended() {
   return true;
 }
 
+// Reads standard error while the program runs and what is left once it has
+// ended, never waiting for the pipe's end: under Wine the desktop process
+// that the program's first window starts inherits its streams and outlives it.
 Outcome Running::Wait() {
   Outcome outcome;
-  char buffer[4096];
-  DWORD count = 0;
-  while (errPipe_ > 0 && ::ReadFile(AsHandle(errPipe_), buffer, sizeof buffer, &count, nullptr) && count)
-    outcome.standardError.append(buffer, count);
-  if (pid_ > 0) WaitForSingleObject(AsHandle(pid_), INFINITE);
+  const auto drain = [&] {
+    char buffer[4096];
+    DWORD available = 0, count = 0;
+    while (errPipe_ > 0 && PeekNamedPipe(AsHandle(errPipe_), nullptr, 0, nullptr, &available, nullptr) &&
+           available > 0 &&
+           ::ReadFile(AsHandle(errPipe_), buffer, std::min<DWORD>(available, sizeof buffer), &count, nullptr))
+      outcome.standardError.append(buffer, count);
+  };
+  while (pid_ > 0 && WaitForSingleObject(AsHandle(pid_), 10) == WAIT_TIMEOUT) drain();
+  drain();
   if (Ended() && status_) outcome.exitCode = *status_;
   return outcome;
 }

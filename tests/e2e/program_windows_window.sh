@@ -7,37 +7,58 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 program=$1 dll=$2 shots=$3
-[[ -n ${CZ_DB_PORT:-} ]] || { echo "SKIP: no test database"; exit 77; }
-export CZ_DB_PASSWORD=${CZ_DB_PASSWORD:-Zelmora-Demo1}
-[[ $CZ_DB_PASSWORD == Zelmora-Demo1 ]] || { echo "SKIP: other password"; exit 77; }
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/demo_store.sh
+. "$here/demo_store.sh"
+require_test_server
 work=$(mktemp -d)
 database=cz_window_$$
-sql() {
-  mariadb --no-defaults --default-character-set=utf8mb4 -h127.0.0.1 -P"$CZ_DB_PORT" -uroot \
-    -p"$CZ_DB_PASSWORD" "$@"
-}
 trap 'sql -e "DROP DATABASE IF EXISTS $database"; rm -rf "$work"' EXIT
-sql -e "CREATE DATABASE $database"
-sql "$database" <"$root/scripts/schema.sql"
-sql "$database" <"$root/scripts/sample-catalogue.sql"
+create_demo_database "$database"
 cp "$program" "$dll" "$work/"
 mkdir -p "$shots"
 
 # A prefix of its own, booted on each test's display and stopped after it:
 # Wine's desktop stays bound to the display it started on.
+#   run_in_prefix LIMIT BARCODE: the program must end within LIMIT seconds of
+#   writing its record, or of its start when it writes none ("-": no limit,
+#   a box waits for the user).
 export CZ_WINEPREFIX=$shots/wine-prefix
+# There is no window manager here: Wine places its windows itself, rather than
+# wait 2 s for a manager to take each window back before destroying it.
+"$root/scripts/wine-prefix" run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+  >/dev/null 2>&1 </dev/null
+"$root/scripts/wine-prefix" stop
 run_in_prefix() {
-  local status=0
-  "$root/scripts/wine-prefix" run "$store_folder/cotacaozelmora.exe" "$@" || status=$?
+  local limit=$1 status=0 since what=start now
+  shift
+  "$root/scripts/wine-prefix" boot
+  since=${EPOCHREALTIME/./}
+  "$root/scripts/wine-prefix" run "$store_folder/cotacaozelmora.exe" "$@" &
+  local pid=$!
+  local polled=$since
+  while kill -0 "$pid" 2>/dev/null; do
+    if [[ $what == start && -e $store_folder/produto.txt ]]; then since=$polled what=record; fi
+    sleep 0.02
+    polled=${EPOCHREALTIME/./}
+  done
+  now=${EPOCHREALTIME/./}
+  # Written after the last look: since that look at most.
+  if [[ $what == start && -e $store_folder/produto.txt ]]; then since=$polled what=record; fi
+  wait "$pid" || status=$?
   "$root/scripts/wine-prefix" stop
+  local took=$(((now - since) / 1000))
+  echo "the program ended ${took} ms after its $what" >&2
+  [[ $limit == - ]] || ((took <= limit * 1000)) ||
+    { echo "FAIL: over ${limit} s after its $what" >&2; return 1; }
   return "$status"
 }
 export -f run_in_prefix
+# Named apart from the smoke script's own variables, which the function sees.
 export root store_folder=$work
 
 store() {  # PORT
-  printf '[ip]\r\nlocal=127.0.0.1:%s\r\ndatabase=%s\r\nsenha=3CDD14DA0325CD64C651FD3CF168\r\n[FilialMatriz]\r\nCodFisica=1\r\n' \
-    "$1" "$database" >"$work/sistema_vorn.ini"
+  write_store_ini "$work" "$1" "$database" 1
   rm -f "$work/produto.txt"
 }
 # The 265x60 client area centred on the screen, (379,354); Wine draws the
@@ -47,15 +68,15 @@ smoke=$root/tests/ui/window_smoke.sh
 
 echo "== a product quoted"
 store "$CZ_DB_PORT"
-"$smoke" "${frame[@]}" --no-box --shot "$shots/windows_quote.png" bash -c 'run_in_prefix 7891000100103'
+"$smoke" "${frame[@]}" --no-box --shot "$shots/windows_quote.png" bash -c 'run_in_prefix 1 7891000100103'
 [[ -s $work/produto.txt ]] || { echo "FAIL: no record written"; exit 1; }
 
 echo "== a product not found"
 store "$CZ_DB_PORT"
-"$smoke" "${frame[@]}" --no-box --shot "$shots/windows_not_found.png" bash -c 'run_in_prefix 1234567890128'
+"$smoke" "${frame[@]}" --no-box --shot "$shots/windows_not_found.png" bash -c 'run_in_prefix 5 1234567890128'
 [[ ! -e $work/produto.txt ]] || { echo "FAIL: a record for an unknown product"; exit 1; }
 
 echo "== the connection failure box"
 # Port 1: nothing listens there.
 store 1
-"$smoke" --shot "$shots/windows_connection_failure.png" bash -c 'run_in_prefix 7891000100103'
+"$smoke" --shot "$shots/windows_connection_failure.png" bash -c 'run_in_prefix - 7891000100103'
