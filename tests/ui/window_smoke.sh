@@ -115,3 +115,4 @@ wait "$program_pid" || status=$?
 program_pid=
 ((status == 0)) || fail "program exited with $status"
 echo "program exited with 0"
+[[ ! -s $work/program.err ]] || sed 's/^/  /' "$work/program.err"
