@@ -2,7 +2,7 @@
 # The release archive as a store gets it: unzipped into a folder that holds
 # only a sistema_vorn.ini, the program starts under Wine with nothing else
 # (every DLL it needs is in the archive), reports that the server cannot be
-# reached and ends with 0.
+# reached and ends with 0. The program carries the archive's version.
 #   windows_zip_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +15,11 @@ archive=$("$root/scripts/package-windows" "$build" "$work/dist")
 listing=$(cd "$work" && unzip -Z1 "$archive" | sort | tr '\n' ' ')
 expected="README.md cotacaozelmora.exe libmariadb.dll licenses/ licenses/gcc-runtime.txt licenses/mariadb-connector-c.txt licenses/mingw-w64.txt "
 [[ $listing == "$expected" ]] || fail "archive holds: $listing"
+
+# The version Windows shows in the program's properties is the archive's.
+version=$(basename "$archive" -win64.zip) version=${version#cotacaozelmora-}
+shown=$(unzip -p "$archive" cotacaozelmora.exe | strings -el | grep -A1 -x ProductVersion | tail -n1)
+[[ $shown == "$version" ]] || fail "the program says version '$shown', the archive $version"
 
 mkdir "$work/loja"
 # Port 1: nothing listens there, so the connection fails at once.
