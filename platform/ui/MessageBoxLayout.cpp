@@ -78,6 +78,25 @@ std::vector<std::string> WrapText(std::string_view text, int width, const Measur
   }
 }
 
+std::string BreakLongWords(std::string_view text, int width, const MeasureText& measure) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find_first_of(" \r\n", start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    if (!word.empty() && measure(word) > width) {
+      // A word has no blanks, so its wrap breaks between characters only.
+      const std::vector<std::string> pieces = WrapText(word, width, measure);
+      for (size_t i = 0; i < pieces.size(); ++i) out.append(i ? "\n" : "").append(pieces[i]);
+    } else {
+      out.append(word);
+    }
+    if (end < text.size()) out += text[end];
+    start = end + 1;
+  }
+  return out;
+}
+
 MessageBoxLayout LayOutMessageBox(std::string_view text, const MeasureText& measure,
                                   const MessageBoxMetrics& m, const Rect& screen,
                                   const Rect* owner) {

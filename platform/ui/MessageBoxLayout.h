@@ -45,6 +45,12 @@ using MeasureText = std::function<int(std::string_view)>;
 // one character, so it may be wider only when width is narrower than one.
 std::vector<std::string> WrapText(std::string_view text, int width, const MeasureText& measure);
 
+// text with a line feed inside each word (run without blanks or line ends)
+// wider than width, so that no piece is wider; all else as it stands. For a
+// system box that wraps at blanks only and would grow off the screen to fit a
+// long path.
+std::string BreakLongWords(std::string_view text, int width, const MeasureText& measure);
+
 // Lays out a box showing text with an icon and an OK button: at most about
 // five eighths of the screen wide while the text fits the screen's height,
 // up to the whole width when it does not, scrolling when even that is too

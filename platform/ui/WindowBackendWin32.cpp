@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Text.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/MessageBoxLayout.h"
 
 namespace ui {
 
@@ -18,6 +19,30 @@ constexpr wchar_t kTimerClass[] = L"CotacaoZelmoraTimers";
 std::wstring Wide(std::string_view utf8) {
   const std::u16string text = rtl::Utf8ToUtf16(utf8);
   return std::wstring(text.begin(), text.end());
+}
+
+// The text with each word wider than half the screen broken into pieces,
+// measured in the font the system's box writes with: that box wraps at blanks
+// only, and a long path would take it off the screen.
+std::string FitLongWords(std::string_view text) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    return std::string(text);
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, font);
+  const auto measure = [dc](std::string_view piece) {
+    const std::wstring wide = Wide(piece);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  std::string fitted = BreakLongWords(text, GetSystemMetrics(SM_CXSCREEN) / 2, measure);
+  SelectObject(dc, previous);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return fitted;
 }
 
 COLORREF ColorRef(TColor color) { return RGB(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
@@ -177,7 +202,7 @@ class Win32Backend : public Backend {
 
   void MessageBox(std::string_view text, std::string_view caption) override {
     // Owned by the form on screen, so it stays above it.
-    const int answer = MessageBoxW(GetActiveFormWindow(), Wide(text).c_str(),
+    const int answer = MessageBoxW(GetActiveFormWindow(), Wide(FitLongWords(text)).c_str(),
                                    Wide(caption).c_str(), MB_ICONEXCLAMATION | MB_OK);
     // Without a desktop (Wine without a display) nothing is shown and no
     // button is answered: the message goes where a terminal run puts it.

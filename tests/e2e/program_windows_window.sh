@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program in its window under Wine and Xvfb: the white tool window
 # with its label comes up centred, a quote and a product not found end by
-# themselves with 0, and the connection failure box shows whole on a
-# 1024x768 screen until Return dismisses it. Screenshots go to SHOTS/.
+# themselves with 0, and the boxes (a create failure naming a long path, the
+# connection failure) show whole on a 1024x768 screen until Return dismisses
+# them. Screenshots go to SHOTS/.
 #   program_windows_window.sh PROGRAM.exe LIBMARIADB.dll SHOTS
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -38,13 +39,13 @@ run_in_prefix() {
   local pid=$!
   local polled=$since
   while kill -0 "$pid" 2>/dev/null; do
-    if [[ $what == start && -e $store_folder/produto.txt ]]; then since=$polled what=record; fi
+    if [[ $what == start && -f $store_folder/produto.txt ]]; then since=$polled what=record; fi
     sleep 0.02
     polled=${EPOCHREALTIME/./}
   done
   now=${EPOCHREALTIME/./}
   # Written after the last look: since that look at most.
-  if [[ $what == start && -e $store_folder/produto.txt ]]; then since=$polled what=record; fi
+  if [[ $what == start && -f $store_folder/produto.txt ]]; then since=$polled what=record; fi
   wait "$pid" || status=$?
   "$root/scripts/wine-prefix" stop
   local took=$(((now - since) / 1000))
@@ -75,6 +76,15 @@ echo "== a product not found"
 store "$CZ_DB_PORT"
 "$smoke" "${frame[@]}" --no-box --shot "$shots/windows_not_found.png" bash -c 'run_in_prefix 5 1234567890128'
 [[ ! -e $work/produto.txt ]] || { echo "FAIL: a record for an unknown product"; exit 1; }
+
+echo "== a box with a long path in it"
+# produto.txt is a folder, in a folder whose name no blank breaks: the create
+# message's path is far wider than the screen.
+long_store=$work/$(printf 'pasta%.0s' {1..40})
+mkdir -p "$long_store/produto.txt"
+cp "$program" "$dll" "$long_store/"
+write_store_ini "$long_store" "$CZ_DB_PORT" "$database" 1
+store_folder=$long_store "$smoke" --shot "$shots/windows_long_path.png" bash -c 'run_in_prefix - 7891000100103'
 
 echo "== the connection failure box"
 # Port 1: nothing listens there.

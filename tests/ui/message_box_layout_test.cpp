@@ -68,6 +68,30 @@ std::string TallText() {
   return text;
 }
 
+TEST(BreakLongWords, OnlyWordsWiderThanTheWidthAreBroken) {
+  const struct {
+    std::string text;
+    int width;
+    std::string broken;
+  } cases[] = {
+      {"N\xc3\xa3o foi poss\xc3\xadvel.\r\n\r\nAbra um chamado", 7 * 9, "N\xc3\xa3o foi poss\xc3\xadvel.\r\n\r\nAbra um chamado"},
+      {"criar \"/tmp/aaaaaaaaaa/b\". Negado", 7 * 6, "criar \"/tmp/\naaaaaa\naaaa/b\n\". Negado"},
+      {"  xxxxxxx  \n", 7 * 3, "  xxx\nxxx\nx  \n"},           // blanks and line ends stay
+      {"\xc3\xa7\xc3\xa7\xc3\xa7", 7 * 2, "\xc3\xa7\xc3\xa7\n\xc3\xa7"},  // never inside a character
+      {"", 7, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::BreakLongWords(c.text, c.width, Measure), c.broken) << c.text;
+
+  const std::string path = "Cannot create file \"C:\\" + std::string(4000, 'x') + "\\produto.txt\". Acesso negado";
+  const std::string broken = ui::BreakLongWords(path, 600, Measure);
+  EXPECT_EQ(WithoutBlanks(broken), WithoutBlanks(path));
+  for (const std::string& line : ui::WrapText(broken, 100000, Measure))
+    for (size_t at = 0, end; at <= line.size(); at = end + 1) {
+      end = std::min(line.find(' ', at), line.size());
+      EXPECT_LE(Measure(std::string_view(line).substr(at, end - at)), 600);
+    }
+}
+
 TEST(LayOutMessageBox, EveryLineTheBoxAndItsButtonFitTheScreen) {
   const Rect xga{0, 0, 1024, 768};
   const Rect form{379, 354, 265, 60};

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a window program under a private Xvfb, waits for its "Atenção" message
-# box, keeps a screenshot, presses Return and checks the exit code is 0.
+# box, checks it lies whole on the screen, keeps a screenshot, presses Return
+# and checks the exit code is 0.
 #
 #   window_smoke.sh [--window WxH] [--at X,Y] [--no-box] [--shot FILE.png] PROGRAM [ARGS...]
 #
@@ -90,7 +91,11 @@ if [[ -n $box_expected ]]; then
   retry 30 find_box || fail "no message box appeared"
   title=$(xdotool getwindowname "$box")
   [[ $title == "Atenção" ]] || fail "message box title is '$title'"
-  echo "message box: window $box, title '$title'"
+  eval "$(xdotool getwindowgeometry --shell "$box")"  # X, Y, WIDTH, HEIGHT
+  echo "message box: window $box, title '$title', ${WIDTH}x${HEIGHT} at $X,$Y"
+  # Whole on the 1024x768 screen, so its text and its OK button are too.
+  ((X >= 0 && Y >= 0 && X + WIDTH <= 1024 && Y + HEIGHT <= 768)) ||
+    fail "the message box runs off the screen"
 fi
 
 if [[ -n $window_size ]]; then
