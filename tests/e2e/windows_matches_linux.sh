@@ -5,6 +5,7 @@
 # standard error too, with its line ends made CR LF.
 #   windows_matches_linux.sh LINUX_PROGRAM WINDOWS_PROGRAM.exe LIBMARIADB.dll
 set -euo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 linux_program=$1 windows_program=$2 dll=$3
