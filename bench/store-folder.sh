@@ -2,6 +2,9 @@
 # Shared by the bench scripts (sourced, not run): where the built program is
 # and a store folder to run it from.
 
+# shellcheck source=scripts/demo-store.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/demo-store.sh"
+
 # program_path BUILD_DIR [NAME]: the built program NAME (default
 # cotacaozelmora), wherever the build puts it: BUILD_DIR/bin, /app or /bench.
 program_path() {
@@ -19,6 +22,5 @@ program_path() {
 make_store() {
   mkdir -p "$1"
   cp "$2" "$1/cotacaozelmora"
-  printf '[ip]\nlocal=127.0.0.1:%s\ndatabase=%s\nsenha=3CDD14DA0325CD64C651FD3CF168\n[FilialMatriz]\nCodFisica=%s\n' \
-    "$3" "${5:-gerente}" "${4:-1}" >"$1/sistema_vorn.ini"
+  write_store_ini "$1" "$3" "${5:-gerente}" "${4:-1}"
 }

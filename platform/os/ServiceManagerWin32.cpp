@@ -4,11 +4,10 @@
 #undef OpenService
 
 #include "platform/os/ServiceManager.h"
+#include "platform/rtl/WideText.h"
 
 namespace os {
 namespace {
-
-std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 struct ScHandle : ServiceManager::Handle {
   explicit ScHandle(SC_HANDLE handle) : handle(handle) {}
@@ -29,7 +28,7 @@ ServiceState StateOf(DWORD state) {
 class ControlManager final : public ServiceManager {
  public:
   std::unique_ptr<Handle> OpenManager(const std::u16string& host) override {
-    const std::wstring machine = Wide(host);
+    const std::wstring machine = rtl::WideText(host);
     const SC_HANDLE manager =
         OpenSCManagerW(host.empty() ? nullptr : machine.c_str(), nullptr, SC_MANAGER_CONNECT);
     if (!manager) return Failed(GetLastError());
@@ -39,7 +38,7 @@ class ControlManager final : public ServiceManager {
   std::unique_ptr<Handle> OpenService(Handle& manager, const std::u16string& name,
                                       std::uint32_t rights) override {
     const SC_HANDLE handle =
-        OpenServiceW(static_cast<ScHandle&>(manager).handle, Wide(name).c_str(), rights);
+        OpenServiceW(static_cast<ScHandle&>(manager).handle, rtl::WideText(name).c_str(), rights);
     if (!handle) return Failed(GetLastError());
     return std::make_unique<ScHandle>(handle);
   }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/rtl/FileName.h"
+#include "platform/rtl/WideText.h"
 
 namespace rtl {
 namespace {
@@ -16,7 +17,7 @@ struct HandleCloser {
 
 std::optional<std::wstring> FileNameToWide(std::u16string_view name) {
   if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-  return std::wstring(name.begin(), name.end());
+  return WideText(name);
 }
 
 std::string ReadWholeFile(const std::u16string& fileName) {

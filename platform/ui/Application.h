@@ -20,11 +20,11 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Chooses the backend once: the window backend when an X display opens,
-  // else the terminal backend. The window backend (FLTK, X11) is loaded only
-  // when DISPLAY is set; a missing or unreachable display, or a backend that
-  // cannot be loaded, never ends the process. Called implicitly by the first
-  // operation that needs a backend.
+  // Chooses the backend once: the window backend when it can show windows,
+  // else the terminal backend. On Linux the window backend (FLTK, X11) is
+  // loaded only when DISPLAY is set; a missing or unreachable display, or a
+  // backend that cannot be loaded, never ends the process. On Windows it is
+  // Win32's. Called implicitly by the first operation that needs a backend.
   void Initialize();
 
   // Creates a T, hands ownership to the application and points form at it
@@ -52,11 +52,12 @@ class TApplication {
   // button; returns once it is dismissed (OK, Return or Escape). A CR LF in
   // text breaks the line; long lines are wrapped, and the box always fits the
   // screen, centred on it or over the main form, its whole text and its OK
-  // button visible (a text taller than the screen scrolls).
+  // button visible (on Linux a text taller than the screen scrolls; on
+  // Windows the system's box shows it, owned by the main form).
   // flags: only 48 (exclamation icon, OK button) is provided, whatever is
   // passed. Without a display the box is written to standard error in the
-  // locale's charset as caption, ": ", text with CR LF as LF, line feed, and
-  // returns at once as if OK were pressed.
+  // terminal's charset (Windows: the ANSI code page) as caption, ": ", text
+  // with CR LF as LF, line feed, and returns at once as if OK were pressed.
   void MessageBox(const std::u16string& text, const std::u16string& caption, int flags);
 
   // Full path of the running executable; fails with rtl::EOSError when the

@@ -23,7 +23,7 @@ inline constexpr TColor clWhite = 0x00FFFFFF;
 inline constexpr TColor clBtnFace = 0x00F0F0F0;
 
 // A top-level tool window centred on the screen: a resizable frame with a
-// thin title bar and only a close button (the window manager draws it), its
+// thin title bar and only a close button (the system draws it), its
 // labels keeping their place when resized. Closing the main form's window
 // terminates the application. Created and owned by
 // TApplication::CreateForm; derive from it and declare the components as
@@ -75,8 +75,9 @@ class TForm {
 };
 
 struct TFont {
-  // The window backend draws every name with an Arial-metric face (Liberation
-  // Sans) when installed, else with FLTK's Helvetica.
+  // The window backend draws every name with Arial on Windows; on Linux with
+  // an Arial-metric face (Liberation Sans) when installed, else with FLTK's
+  // Helvetica.
   std::u16string Name = u"MS Sans Serif";
   int Height = 11;  // pixels
   bool Bold = false;

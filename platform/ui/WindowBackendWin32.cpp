@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/Text.h"
+#include "platform/rtl/WideText.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessageBoxLayout.h"
 
@@ -16,10 +17,7 @@ namespace {
 constexpr wchar_t kFormClass[] = L"CotacaoZelmoraForm";
 constexpr wchar_t kTimerClass[] = L"CotacaoZelmoraTimers";
 
-std::wstring Wide(std::string_view utf8) {
-  const std::u16string text = rtl::Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
+std::wstring Wide(std::string_view utf8) { return rtl::WideText(rtl::Utf8ToUtf16(utf8)); }
 
 // The text with each word wider than half the screen broken into pieces,
 // measured in the font the system's box writes with: that box wraps at blanks

@@ -8,9 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 program=$1 dll=$2 shots=$3
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/e2e/demo_store.sh
-. "$here/demo_store.sh"
+# shellcheck source=scripts/demo-store.sh
+. "$root/scripts/demo-store.sh"
 require_test_server
 work=$(mktemp -d)
 database=cz_window_$$

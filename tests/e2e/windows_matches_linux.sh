@@ -6,11 +6,10 @@
 #   windows_matches_linux.sh LINUX_PROGRAM WINDOWS_PROGRAM.exe LIBMARIADB.dll
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?" >&2' ERR
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_program=$1 windows_program=$2 dll=$3
-# shellcheck source=tests/e2e/demo_store.sh
-. "$here/demo_store.sh"
+# shellcheck source=scripts/demo-store.sh
+. "$root/scripts/demo-store.sh"
 require_test_server
 [[ -x $linux_program ]] || { echo "SKIP: no Linux build at $linux_program"; exit 77; }
 

@@ -6,6 +6,8 @@
 #   windows_zip_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=scripts/demo-store.sh
+. "$root/scripts/demo-store.sh"
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,8 +25,7 @@ shown=$(unzip -p "$archive" cotacaozelmora.exe | strings -el | grep -A1 -x Produ
 
 mkdir "$work/loja"
 # Port 1: nothing listens there, so the connection fails at once.
-printf '[ip]\r\nlocal=127.0.0.1:1\r\ndatabase=gerente\r\nsenha=3CDD14DA0325CD64C651FD3CF168\r\n' \
-  >"$work/loja/sistema_vorn.ini"
+write_store_ini "$work/loja" 1 gerente
 (cd "$work/loja" && unzip -q "$archive")
 status=0
 env -u DISPLAY "$root/scripts/wine-prefix" run "$work/loja/cotacaozelmora.exe" 7891000100103 \

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Shared by the end-to-end scripts (sourced, not run): the demo catalogue in a
-# scratch database of the throwaway server, and store folders pointing at it.
+# Shared by the demo, the benchmarks and the end-to-end tests (sourced, not
+# run): the demo catalogue in a database of the throwaway server, and the
+# sistema_vorn.ini of a store folder that points at it.
 
 # Skips the calling test (77) unless the throwaway server is there with the
 # password whose scrambled form the ini files below carry.
@@ -17,11 +18,11 @@ sql() {
 
 # create_demo_database NAME: the store schema and the demo catalogue.
 create_demo_database() {
-  local root
-  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  local scripts
+  scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   sql -e "CREATE DATABASE $1"
-  sql "$1" <"$root/scripts/schema.sql"
-  sql "$1" <"$root/scripts/sample-catalogue.sql"
+  sql "$1" <"$scripts/schema.sql"
+  sql "$1" <"$scripts/sample-catalogue.sql"
 }
 
 # write_store_ini FOLDER PORT DATABASE [BRANCH]: FOLDER/sistema_vorn.ini as
